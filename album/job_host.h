@@ -1,0 +1,48 @@
+#pragma once
+// The one way a long job talks to its surroundings. Each front end implements it: the GUI with
+// its progress window and message boxes, the CLI with a terminal bar and stderr. Every call comes
+// from the thread that runs the job, never from a worker.
+
+#include <string>
+
+namespace quillaby::album {
+
+struct CalendarDate {
+    int year = 0;
+    int month = 0;  // 1..12
+    int day = 0;    // 1..31
+    auto operator<=>(const CalendarDate&) const = default;
+};
+
+// Today's date on the local clock.
+CalendarDate today();
+
+class JobHost {
+public:
+    virtual ~JobHost() = default;
+
+    // The progress window's status line.
+    virtual void setProgressStatus(const std::string& text) = 0;
+    // Sets ProgressPercent (0..100) and redraws the bar.
+    virtual void doPercent(int progressPercent) = 0;
+    // Lets pending window events run (a no-op without a window).
+    virtual void pumpEvents() = 0;
+    virtual bool cancelRequested() const = 0;
+    // The main window's status line.
+    virtual void setMainStatus(const std::string& text) = 0;
+
+    // Asks a yes/no question; true means Yes.
+    virtual bool askYesNo(const std::string& text) = 0;
+    virtual void showInformation(const std::string& text) = 0;
+    virtual void showWarning(const std::string& text) = 0;
+    // A picture that could not be read or written; the job goes on without it.
+    virtual void pictureFailed(const std::string& path, const std::string& reason) = 0;
+    // Opens a document with the desktop's default program.
+    virtual void openDocument(const std::string& path) = 0;
+
+    // The system's long and short date formats.
+    virtual std::string longDate(const CalendarDate& date) const = 0;
+    virtual std::string shortDate(const CalendarDate& date) const = 0;
+};
+
+}  // namespace quillaby::album

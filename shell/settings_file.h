@@ -1,0 +1,46 @@
+#pragma once
+// The settings file: fifteen CR LF lines in the application folder, read line by line with each
+// line applied as it arrives, written atomically.
+
+#include <string>
+
+#include "album/settings.h"
+
+namespace quillaby::shell {
+
+// Receives the lines whose effect reaches beyond the settings themselves. Returning false from
+// skinFolder or currentFolder stops the reading there (a skin or folder that cannot be used).
+class SettingsFileListener {
+public:
+    virtual ~SettingsFileListener() = default;
+    virtual void windowLeft(double /*pixels*/) {}
+    virtual void windowTop(double /*pixels*/) {}
+    virtual bool skinFolder(const std::string& /*folder*/) { return true; }
+    virtual bool currentFolder(const std::string& /*path*/) { return true; }
+};
+
+struct SettingsFileLoad {
+    bool firstRun = false;  // the file does not exist
+    int linesApplied = 0;   // lines read and applied before the end or the first bad line
+};
+
+// <applicationFolder>/<executable name>.ini
+std::string settingsFilePath(const std::string& applicationFolder, const std::string& executableName);
+
+// Reads the file into settings (defaults stay for lines not reached).
+SettingsFileLoad loadSettingsFile(const std::string& path, album::Settings& settings,
+                                  SettingsFileListener& listener);
+
+struct SettingsSnapshot {
+    album::Settings settings;
+    double windowLeft = 0;  // pixels
+    double windowTop = 0;
+    std::string currentFolder;
+};
+
+// The fifteen lines, exactly as written to disk.
+std::string formatSettingsFile(const SettingsSnapshot& snapshot);
+// Writes the file atomically; false with a reason when it could not be written.
+bool saveSettingsFile(const std::string& path, const SettingsSnapshot& snapshot, std::string* error);
+
+}  // namespace quillaby::shell
