@@ -1,0 +1,48 @@
+#pragma once
+// Command line of quillaby-cli: a command, its folders, and options that apply to this run only.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "album/settings.h"
+
+namespace quillaby::cli {
+
+enum class Command { Album, Thumbnails, Index, Help, Version };
+
+struct CliOptions {
+    Command command = Command::Help;
+    std::vector<std::string> folders;
+
+    // Settings given on the command line; unset ones keep the settings file's values.
+    std::optional<int> thumbnailSize;
+    std::optional<int> indexImageSize;
+    std::optional<int> photosPerRow;
+    std::optional<int> albumsPerRow;
+    std::optional<bool> autoThumbnails;
+    std::optional<bool> autoIndex;
+    std::optional<bool> addFileNames;
+
+    // Album details that replace the folder's own for this run.
+    std::optional<std::string> title;
+    std::optional<std::string> description;
+    std::optional<std::string> style;  // a style's name or the path of its .htm file
+    std::optional<std::string> indexSource;
+
+    bool open = false;
+    bool quiet = false;
+
+    void applyTo(album::Settings& settings) const;
+};
+
+struct ParseResult {
+    std::optional<CliOptions> options;
+    std::string error;  // set when options is empty
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+
+std::string usageText();
+
+}  // namespace quillaby::cli
