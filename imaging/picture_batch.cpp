@@ -1,0 +1,68 @@
+#include "imaging/picture_batch.h"
+
+#include <vips/vips.h>
+
+#include <algorithm>
+
+#include "imaging/thumbnail_maker.h"
+
+namespace quillaby::imaging {
+
+PictureBatch::PictureBatch(std::vector<std::string> paths, int longSide, unsigned workers)
+    : m_paths(std::move(paths)), m_longSide(longSide), m_results(m_paths.size()) {
+    const size_t count = std::min<size_t>(std::max(1u, workers), m_paths.size());
+    // Two pictures per worker keep every worker busy while the caller writes and reports.
+    m_window = std::max<size_t>(1, 2 * count);
+    m_threads.reserve(count);
+    for (size_t i = 0; i < count; ++i) m_threads.emplace_back([this] { work(); });
+}
+
+PictureBatch::~PictureBatch() {
+    stop();
+    for (auto& thread : m_threads) thread.join();
+}
+
+void PictureBatch::stop() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_canStart.notify_all();
+}
+
+EncodedPicture PictureBatch::take(size_t index) {
+    std::unique_lock lock(m_mutex);
+    m_finished.wait(lock, [&] { return m_results[index].has_value(); });
+    EncodedPicture picture = std::move(*m_results[index]);
+    m_results[index].reset();
+    m_nextToTake = index + 1;
+    lock.unlock();
+    m_canStart.notify_all();
+    return picture;
+}
+
+void PictureBatch::work() {
+    ThumbnailMaker maker;
+    for (;;) {
+        size_t index = 0;
+        {
+            std::unique_lock lock(m_mutex);
+            m_canStart.wait(lock, [&] {
+                return m_stopping || m_nextToStart >= m_paths.size() ||
+                       m_nextToStart < m_nextToTake + m_window;
+            });
+            if (m_stopping || m_nextToStart >= m_paths.size()) break;
+            index = m_nextToStart++;
+        }
+        EncodedPicture picture = maker.make(m_paths[index], m_longSide);
+        {
+            std::lock_guard lock(m_mutex);
+            m_results[index] = std::move(picture);
+        }
+        m_finished.notify_all();
+    }
+    // libvips keeps per-thread buffers until told the thread is done.
+    vips_thread_shutdown();
+}
+
+}  // namespace quillaby::imaging

@@ -1,0 +1,47 @@
+#pragma once
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "imaging/encoded_picture.h"
+
+namespace quillaby::imaging {
+
+// Makes the thumbnails of a list of pictures on a few worker threads and hands them out in list
+// order. Only a small window of pictures runs ahead of the one taken last, so memory stays flat
+// however long the list is.
+class PictureBatch {
+public:
+    PictureBatch(std::vector<std::string> paths, int longSide, unsigned workers);
+    // Stops starting pictures and waits for the ones in progress.
+    ~PictureBatch();
+    PictureBatch(const PictureBatch&) = delete;
+    PictureBatch& operator=(const PictureBatch&) = delete;
+
+    // The picture of entry `index`, waiting until it is done. Entries are taken in order 0, 1, ...
+    EncodedPicture take(size_t index);
+    // No further picture starts.
+    void stop();
+
+private:
+    void work();
+
+    const std::vector<std::string> m_paths;
+    const int m_longSide;
+    size_t m_window = 1;
+
+    std::mutex m_mutex;
+    std::condition_variable m_canStart;
+    std::condition_variable m_finished;
+    std::vector<std::optional<EncodedPicture>> m_results;
+    size_t m_nextToStart = 0;
+    size_t m_nextToTake = 0;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+}  // namespace quillaby::imaging

@@ -1,0 +1,112 @@
+#include "imaging/thumbnail_generator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <thread>
+
+#include "imaging/image_size.h"
+#include "imaging/index_image.h"
+#include "imaging/picture_batch.h"
+#include "imaging/thumbnail_geometry.h"
+#include "imaging/thumbnail_maker.h"
+
+namespace quillaby::imaging {
+namespace {
+
+constexpr const char* kSaveFailed = "Failed to save to JPG";
+
+// Whole part of 100 * ((i + 1) / n), the quotient taken first in double precision.
+int percentOf(size_t i, size_t n) {
+    return static_cast<int>(100.0 * (static_cast<double>(i + 1) / static_cast<double>(n)));
+}
+
+bool isAviName(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+    return tail == ".avi";
+}
+
+// Writes one finished picture to its thumbnail path, or reports why there is none. A picture that
+// could not be made leaves no thumbnail: an older file of that name would show a stale picture.
+void deliver(const EncodedPicture& picture, const std::string& sourcePath, const std::string& target,
+             album::JobHost& host, album::JobResult& result) {
+    if (!picture.ok()) {
+        std::error_code ignored;
+        std::filesystem::remove(target, ignored);
+        host.pictureFailed(sourcePath, picture.error);
+        ++result.failedPictures;
+        return;
+    }
+    if (!writeFileReplacing(target, picture.jpeg)) {
+        host.showWarning(kSaveFailed);
+        ++result.failedPictures;
+    }
+}
+
+}  // namespace
+
+album::JobResult createThumbnails(const ThumbnailJob& job, album::JobHost& host) {
+    initImaging(nullptr);
+    album::JobResult result;
+    const std::string thumbnailFolder = job.imageFolder + "index/";
+
+    host.setProgressStatus("Creating Thumbnails...");
+    host.doPercent(0);
+    std::error_code ignored;
+    std::filesystem::create_directory(thumbnailFolder, ignored);
+    host.pumpEvents();
+
+    const size_t photoCount = job.photos.size();
+    if (photoCount > 0) {
+        std::vector<std::string> paths;
+        paths.reserve(photoCount);
+        for (const auto& name : job.photos) paths.push_back(job.imageFolder + name);
+        PictureBatch batch(paths, job.thumbnailSize, std::thread::hardware_concurrency());
+        for (size_t i = 0; i < photoCount; ++i) {
+            const std::string& name = job.photos[i];
+            host.setProgressStatus("Creating Thumbnails... " + name);
+            deliver(batch.take(i), paths[i], thumbnailFolder + thumbnailName(name), host, result);
+            host.doPercent(percentOf(i, photoCount));
+            host.pumpEvents();
+            if (host.cancelRequested()) {
+                batch.stop();
+                result.status = album::JobResult::Status::Cancelled;
+                result.reason = "Cancelled.";
+                return result;
+            }
+        }
+    }
+
+    // Every movie of a kind gets the same picture, so each placeholder is scaled once.
+    std::optional<EncodedPicture> aviPicture;
+    std::optional<EncodedPicture> mpegPicture;
+    ThumbnailMaker maker;
+    const size_t movieCount = job.movies.size();
+    for (size_t j = 0; j < movieCount; ++j) {
+        const std::string& name = job.movies[j];
+        host.setProgressStatus("Creating Movie Placeholders... " + name);
+        const bool avi = isAviName(name);
+        const std::string placeholder = job.applicationFolder + (avi ? "/AVI.jpg" : "/MPEG.jpg");
+        auto& picture = avi ? aviPicture : mpegPicture;
+        if (!picture) picture = maker.make(placeholder, job.thumbnailSize);
+        deliver(*picture, placeholder, thumbnailFolder + thumbnailName(name), host, result);
+        host.doPercent(percentOf(j, movieCount));
+        host.pumpEvents();
+        if (host.cancelRequested()) {
+            result.status = album::JobResult::Status::Cancelled;
+            result.reason = "Cancelled.";
+            return result;
+        }
+    }
+
+    // The index image is a step of its own: its failure does not change this job's outcome.
+    createIndexImage(job.imageFolder + job.indexImageSource, job.indexImageSize, host);
+
+    host.setMainStatus("Thumbnails created!");
+    host.pumpEvents();
+    return result;
+}
+
+}  // namespace quillaby::imaging

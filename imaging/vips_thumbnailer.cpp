@@ -1,0 +1,53 @@
+#include "imaging/vips_thumbnailer.h"
+
+#include <vips/vips8>
+
+#include "imaging/thumbnail_geometry.h"
+
+namespace quillaby::imaging {
+
+using vips::VImage;
+
+std::string takeVipsError(const char* fallback) {
+    std::string text = vips_error_buffer();
+    vips_error_clear();
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    const auto newline = text.find('\n');
+    if (newline != std::string::npos) text.resize(newline);
+    return text.empty() ? std::string(fallback) : text;
+}
+
+EncodedPicture vipsThumbnail(const std::string& path, int longSide) {
+    try {
+        // The header alone gives the upright size, which fixes the exact thumbnail size; the
+        // thumbnail operation then decodes with shrink-on-load.
+        VImage header = VImage::new_from_file(path.c_str(),
+                                              VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        PixelSize upright{header.width(), header.height()};
+        if (vips_image_get_orientation_swap(header.get_image())) std::swap(upright.width, upright.height);
+        const PixelSize target = fitLongSide(upright, longSide);
+
+        VImage picture = VImage::thumbnail(path.c_str(), target.width,
+                                           VImage::option()
+                                               ->set("height", target.height)
+                                               ->set("size", VIPS_SIZE_FORCE)
+                                               ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        if (picture.interpretation() != VIPS_INTERPRETATION_sRGB)
+            picture = picture.colourspace(VIPS_INTERPRETATION_sRGB);
+        if (picture.has_alpha())
+            picture = picture.flatten(VImage::option()->set("background", std::vector<double>{255, 255, 255}));
+        if (picture.format() != VIPS_FORMAT_UCHAR) picture = picture.cast(VIPS_FORMAT_UCHAR);
+
+        VipsBlob* blob = picture.jpegsave_buffer(VImage::option()->set("Q", 90)->set("strip", true));
+        size_t length = 0;
+        const auto* data = static_cast<const unsigned char*>(vips_area_get_data(VIPS_AREA(blob), &length, nullptr, nullptr, nullptr));
+        EncodedPicture result;
+        result.jpeg.assign(data, data + length);
+        vips_area_unref(VIPS_AREA(blob));
+        return result;
+    } catch (const vips::VError&) {
+        return EncodedPicture::failed(takeVipsError("not a picture that can be read"));
+    }
+}
+
+}  // namespace quillaby::imaging
