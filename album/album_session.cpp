@@ -1,0 +1,129 @@
+#include "album/album_session.h"
+
+#include <algorithm>
+
+#include "album/album_style.h"
+#include "album/photo_info.h"
+#include "album/workspace.h"
+
+namespace quillaby::album {
+
+namespace {
+
+constexpr const char* kDefaultStyleName = "~Default";
+
+}  // namespace
+
+AlbumSession::AlbumSession(std::string applicationFolder)
+    : selectedStyle(defaultStylePath(applicationFolder)),
+      settings(defaultSettings(applicationFolder)),
+      m_applicationFolder(std::move(applicationFolder)) {
+    m_catalogue.loadInstalled(m_applicationFolder);
+}
+
+std::string AlbumSession::imageFolder() const { return folderWithSlash(m_currentPath); }
+
+std::string AlbumSession::thumbnailFolder() const { return imageFolder() + "index/"; }
+
+std::vector<std::string> AlbumSession::movies() const {
+    if (m_currentPath.empty()) return {};
+    return listFiles(m_currentPath, kMoviePatterns).names;
+}
+
+void AlbumSession::refreshPhotos() {
+    if (m_currentPath.empty()) return;
+    const std::string selected = m_selectedPhoto >= 0 ? m_photos[static_cast<size_t>(m_selectedPhoto)] : "";
+    FileListing listing = listFiles(m_currentPath, kPhotoPatterns);
+    if (!listing.ok) return;
+    m_photos = std::move(listing.names);
+    const auto found = std::find(m_photos.begin(), m_photos.end(), selected);
+    m_selectedPhoto = (m_selectedPhoto >= 0 && found != m_photos.end())
+                          ? static_cast<int>(found - m_photos.begin())
+                          : -1;
+}
+
+void AlbumSession::selectPhoto(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= m_photos.size()) {
+        m_selectedPhoto = -1;
+        return;
+    }
+    m_selectedPhoto = index;
+    indexImageSource = m_photos[static_cast<size_t>(index)];
+}
+
+void AlbumSession::selectStyle(int index) {
+    const int count = static_cast<int>(styleChoices().size());
+    m_selectedStyle = (index >= 0 && index < count) ? index : -1;
+}
+
+std::string AlbumSession::selectedStylePath() const {
+    if (m_selectedStyle < 0) return {};
+    return styleChoices()[static_cast<size_t>(m_selectedStyle)].path;
+}
+
+bool AlbumSession::openFolder(const std::string& path, JobHost& host) {
+    const std::string folder = normalFolderPath(path);
+    FileListing listing = listFiles(folder, kPhotoPatterns);
+    if (!listing.ok) return false;
+
+    m_currentPath = folder;
+    m_photos = std::move(listing.names);
+    m_selectedPhoto = -1;
+    host.pumpEvents();
+
+    title.clear();
+    description.clear();
+    indexImageSource.clear();
+
+    m_catalogue.buildForFolder(m_currentPath, m_applicationFolder);
+    m_selectedStyle = -1;
+
+    // The album details from info.txt, or the default title.
+    const PhotoInfoRead info = readPhotoInfo(imageFolder() + "info.txt");
+    if (info.exists) {
+        host.setMainStatus("Photo information found.");
+        // An unreadable file ends the folder change here; what was set so far stays.
+        if (!info.ok) return true;
+        const auto& lines = info.lines;
+        if (!lines.empty()) title = lines[0];
+        if (lines.size() > 1) description = lines[1];
+        if (lines.size() > 2) {
+            indexImageSource = lines[2];
+            const auto found = std::find(m_photos.begin(), m_photos.end(), lines[2]);
+            if (found != m_photos.end()) selectPhoto(static_cast<int>(found - m_photos.begin()));
+        }
+        if (lines.size() > 3) selectedStyle = lines[3];
+    } else {
+        title = defaultAlbumTitle(lastName(m_currentPath), host);
+    }
+
+    // The folder's style: the recorded one, letter case ignored.
+    const auto& choices = styleChoices();
+    for (size_t i = 0; i < choices.size(); ++i) {
+        if (equalsIgnoringCase(choices[i].path, selectedStyle)) {
+            m_selectedStyle = static_cast<int>(i);
+            break;
+        }
+    }
+    // With a default style chosen, the next folder looks first for its collection's own default.
+    if (m_selectedStyle >= 0 && equalsIgnoringCase(choices[static_cast<size_t>(m_selectedStyle)].name,
+                                                   kDefaultStyleName)) {
+        const size_t slash = m_currentPath.rfind('/');
+        const size_t nameStart = selectedStyle.rfind('/');
+        selectedStyle = m_currentPath.substr(0, slash + 1) + "HTML" +
+                        (nameStart == std::string::npos ? "/" + selectedStyle : selectedStyle.substr(nameStart));
+    }
+    if (m_selectedStyle < 0) {
+        for (size_t i = 0; i < choices.size(); ++i) {
+            if (equalsIgnoringCase(choices[i].name, kDefaultStyleName)) {
+                m_selectedStyle = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+
+    if (!m_photos.empty() && m_selectedPhoto < 0) selectPhoto(0);
+    return true;
+}
+
+}  // namespace quillaby::album

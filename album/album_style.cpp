@@ -1,0 +1,71 @@
+#include "album/album_style.h"
+
+#include "album/atomic_file.h"
+#include "album/workspace.h"
+
+namespace quillaby::album {
+
+std::string defaultStylePath(const std::string& applicationFolder) {
+    return applicationFolder + "/HTML/~Default.htm";
+}
+
+std::optional<std::string> joinStyleLines(const std::string& bytes) {
+    if (bytes.empty()) return std::nullopt;
+    std::string text;
+    text.reserve(bytes.size() + 2);
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t cr = bytes.find('\r', start);
+        if (cr == std::string::npos) {
+            text.append(bytes, start, std::string::npos);
+            text += kLineEnd;
+            break;
+        }
+        text.append(bytes, start, cr - start);
+        text += kLineEnd;
+        start = cr + 1;
+        if (start < bytes.size() && bytes[start] == '\n') ++start;
+    }
+    return text;
+}
+
+std::optional<TemplateSegments> cutStyle(const std::string& text) {
+    TemplateSegments segments;
+    size_t position = 0;
+    for (size_t k = 0; k < kStylePlaceholders.size(); ++k) {
+        const std::string_view placeholder = kStylePlaceholders[k];
+        const size_t match = text.find(placeholder, position);
+        if (match == std::string::npos) return std::nullopt;
+        segments.text[k] = text.substr(position, match - position);
+        position = match + placeholder.size();
+    }
+    segments.text[10] = text.substr(position);
+    return segments;
+}
+
+StyleReadResult readAlbumStyle(const std::string& stylePath, const std::string& applicationFolder) {
+    StyleReadResult result;
+    result.path = (stylePath.empty() || !fileExists(stylePath)) ? defaultStylePath(applicationFolder) : stylePath;
+
+    std::string bytes;
+    if (!readWholeFile(result.path, bytes, &result.error)) {
+        result.error = "The album style cannot be read. " + result.error;
+        return result;
+    }
+    const auto text = joinStyleLines(bytes);
+    if (text) result.segments = cutStyle(*text);
+    if (!result.segments)
+        result.error = "The album style " + result.path +
+                       " lacks a placeholder or holds them out of order (each of {INSERT Page Title} to "
+                       "{INSERT Album Information} once, in order).";
+    return result;
+}
+
+std::string styleResourceFolder(const std::string& stylePath) {
+    const size_t slash = stylePath.rfind('/');
+    const size_t dot = stylePath.rfind('.');
+    const bool dotInName = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (dotInName ? stylePath.substr(0, dot) : stylePath) + "/";
+}
+
+}  // namespace quillaby::album

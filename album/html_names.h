@@ -1,0 +1,19 @@
+#pragma once
+// File and folder names as they are written into generated pages. A name stays as it is (spaces,
+// a lone "&" and non-ASCII bytes included) except for the characters that would change the markup
+// or the link: a name can never end an attribute, open a tag or spell a character reference, and
+// in a link it can never start a fragment or query or a percent escape.
+
+#include <string>
+#include <string_view>
+
+namespace quillaby::album {
+
+// For text and attribute values: `"` `<` `>` become &quot; &lt; &gt;, and an "&" followed by a
+// letter, a digit or "#" becomes &amp;.
+std::string htmlNameText(std::string_view name);
+
+// For href and src values: additionally "%" -> %25, "#" -> %23, "?" -> %3F.
+std::string htmlNameLink(std::string_view name);
+
+}  // namespace quillaby::album

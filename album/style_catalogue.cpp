@@ -1,0 +1,41 @@
+#include "album/style_catalogue.h"
+
+#include "album/workspace.h"
+
+namespace quillaby::album {
+
+namespace {
+
+// The "*.htm" files of folder (ends in "/") as catalogue entries, in file-name order. A folder
+// that does not exist gives no entries.
+std::vector<StyleEntry> stylesIn(const std::string& folder) {
+    std::vector<StyleEntry> entries;
+    const FileListing listing = listFiles(folder, kStylePatterns);
+    for (const std::string& file : listing.names) {
+        const size_t dot = file.rfind('.');
+        entries.push_back({file.substr(0, dot), folder + file});
+    }
+    return entries;
+}
+
+}  // namespace
+
+void StyleCatalogue::loadInstalled(const std::string& applicationFolder) {
+    m_installed = stylesIn(applicationFolder + "/HTML/");
+    m_choices = m_installed;
+    m_choices.insert(m_choices.end(), m_local.begin(), m_local.end());
+}
+
+void StyleCatalogue::buildForFolder(const std::string& currentPath, const std::string& applicationFolder) {
+    m_local.clear();
+    m_choices.clear();
+    // The application folder itself is no photo folder and gets no local styles; nor does the
+    // root, which has no collection.
+    if (currentPath != applicationFolder) {
+        if (const auto collection = collectionFolder(currentPath)) m_local = stylesIn(*collection + "HTML/");
+    }
+    m_choices = m_installed;
+    m_choices.insert(m_choices.end(), m_local.begin(), m_local.end());
+}
+
+}  // namespace quillaby::album
