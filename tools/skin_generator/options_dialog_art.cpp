@@ -1,0 +1,134 @@
+#include "tools/skin_generator/options_dialog_art.h"
+
+#include "tools/skin_generator/skin_painter.h"
+
+namespace quillaby::tools {
+
+namespace od = skin::options_dialog;
+
+namespace {
+
+constexpr int titleHeight = 19;
+constexpr int rightColumn = 328;
+constexpr int rightColumnWidth = 218;
+
+}  // namespace
+
+QImage OptionsDialogArt::background() const {
+    QImage image(od::windowSize.w, od::windowSize.h, QImage::Format_RGB32);
+    SkinPainter painter(image, m_palette);
+    painter.windowFace(QSize(od::windowSize.w, od::windowSize.h), titleHeight);
+
+    // The dialog has no title label of its own, so its title is part of the picture.
+    {
+        QPainter& p = painter.painter();
+        p.save();
+        p.setFont(captionFont(12, true));
+        p.setPen(m_palette.titleText);
+        p.drawText(QRect(10, 0, 300, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Quillaby Options"));
+        p.restore();
+    }
+
+    // Left column: the four sliders in two groups, then the switches.
+    const QString sliderCaptions[od::sliderCount] = {
+        QStringLiteral("Thumbnail size (pixels)"), QStringLiteral("Photos per row"),
+        QStringLiteral("Index image size (pixels)"), QStringLiteral("Albums per row")};
+    painter.sectionHeading(QRect(10, 24, 287, 16), QStringLiteral("Album pages"));
+    painter.sectionHeading(QRect(10, 150, 287, 16), QStringLiteral("Album index"));
+    for (int i = 0; i < od::sliderCount; ++i) {
+        const auto& s = od::sliders[i];
+        painter.caption(
+            QRect(s.leftArrow.x, s.valueLabel.y, s.valueLabel.x - s.leftArrow.x - 4, s.valueLabel.h),
+            sliderCaptions[i]);
+        painter.sliderGroove(toQRect(s.track));
+    }
+    painter.sectionHeading(QRect(10, 266, 287, 16), QStringLiteral("Automation"));
+    const QString checkCaptions[od::checkBoxCount] = {
+        QStringLiteral("Create thumbnails with every album"),
+        QStringLiteral("Update the album index with every album"),
+        QStringLiteral("Show file names under the thumbnails")};
+    for (int i = 0; i < od::checkBoxCount; ++i) {
+        QRect area = toQRect(od::checkCaptions[i]);
+        painter.caption(area.adjusted(0, -2, 0, -2), checkCaptions[i]);
+    }
+
+    // A hairline between the columns.
+    painter.painter().fillRect(QRect(312, 30, 1, 290), m_palette.groove);
+
+    // Right column: the album index page of the collection.
+    painter.sectionHeading(QRect(rightColumn, 24, rightColumnWidth, 16), QStringLiteral("Index page"));
+    painter.caption(QRect(rightColumn, 44, rightColumnWidth, 17), QStringLiteral("Style"));
+    painter.fieldPanel(toQRect(od::styleChoiceFrame).united(toQRect(od::styleStepButton)), 2);
+    painter.caption(QRect(rightColumn, 93, rightColumnWidth, 17), QStringLiteral("Title"));
+    painter.fieldPanel(toQRect(od::titleBox), 3);
+    painter.caption(QRect(rightColumn, 143, rightColumnWidth, 17), QStringLiteral("Description"));
+    painter.fieldPanel(toQRect(od::descriptionBox), 3);
+
+    painter.painter().fillRect(QRect(rightColumn, 325, rightColumnWidth, 1), m_palette.groove);
+    return image;
+}
+
+QImage OptionsDialogArt::sheet(const QImage& background) const {
+    QImage image(od::sheetMinSize.w, od::sheetMinSize.h, QImage::Format_RGB32);
+    image.fill(m_palette.face);
+    SkinPainter painter(image, m_palette);
+
+    const QString labels[2] = {QStringLiteral("OK"), QStringLiteral("Cancel")};
+    for (int k = 0; k < 2; ++k) {
+        const auto kind =
+            k == od::okButton ? SkinPainter::ButtonKind::Primary : SkinPainter::ButtonKind::Secondary;
+        const QRect place = toQRect(od::buttons[k]);
+        painter.copyFrom(background, place, QPoint(od::buttonRest[k].x, od::buttonRest[k].y));
+        painter.button(toQRect(od::buttonRest[k]), kind, false, labels[k]);
+        painter.copyFrom(background, place, QPoint(od::buttonPressed[k].x, od::buttonPressed[k].y));
+        painter.button(toQRect(od::buttonPressed[k]), kind, true, labels[k]);
+    }
+
+    const auto& slider = od::sliders[0];
+    const std::tuple<skin::SkinRect, skin::SkinRect, bool, bool> arrows[] = {
+        {od::leftArrowRest, slider.leftArrow, true, false},
+        {od::leftArrowPressed, slider.leftArrow, true, true},
+        {od::rightArrowRest, slider.rightArrow, false, false},
+        {od::rightArrowPressed, slider.rightArrow, false, true}};
+    for (const auto& [piece, place, left, pressed] : arrows) {
+        painter.copyFrom(background, toQRect(place), QPoint(piece.x, piece.y));
+        painter.arrowButton(toQRect(piece), left, pressed);
+    }
+
+    // The thumb slides along the groove; start both images from a plain stretch of it.
+    for (const auto& [piece, pressed] :
+         {std::pair{od::thumbRest, false}, std::pair{od::thumbPressed, true}}) {
+        painter.copyFrom(background, toQRect(slider.thumbStart), QPoint(piece.x, piece.y));
+        painter.sliderThumb(toQRect(piece), pressed);
+    }
+
+    for (int state = 0; state < 2; ++state) {
+        const auto& piece = od::checkBoxImage[state];
+        painter.copyFrom(background, toQRect(od::checkBoxes[0]), QPoint(piece.x, piece.y));
+        painter.checkBox(toQRect(piece), state == 1);
+    }
+
+    for (const auto& [piece, pressed] :
+         {std::pair{od::closeRest, false}, std::pair{od::closePressed, true}}) {
+        painter.copyFrom(background, toQRect(od::closeBox), QPoint(piece.x, piece.y));
+        painter.titleButton(toQRect(piece), SkinPainter::Glyph::Close, pressed);
+    }
+
+    const QRect stepPlace(od::styleStepButton.x, od::styleStepButton.y, od::stepButtonRest.w,
+                          od::stepButtonRest.h);
+    const std::pair<skin::SkinRect, SkinPainter::StepState> steps[] = {
+        {od::stepButtonRest, SkinPainter::StepState::Rest},
+        {od::stepButtonUpperPressed, SkinPainter::StepState::UpperPressed},
+        {od::stepButtonLowerPressed, SkinPainter::StepState::LowerPressed}};
+    for (const auto& [piece, state] : steps) {
+        painter.copyFrom(background, stepPlace, QPoint(piece.x, piece.y));
+        painter.stepButton(toQRect(piece), state);
+    }
+
+    painter.samplePixel(od::fieldBackSample, m_palette.fieldBack);
+    painter.samplePixel(od::fieldTextSample, m_palette.fieldText);
+    return image;
+}
+
+}  // namespace quillaby::tools

@@ -1,0 +1,94 @@
+#include "tools/skin_generator/placeholder_art.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include "tools/skin_generator/skin_painter.h"
+
+namespace quillaby::tools {
+
+QImage PlaceholderArt::movie(const QString& formatName) {
+    constexpr int width = 640;
+    constexpr int height = 480;
+    constexpr int strip = 58;
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+
+    QRadialGradient glow(QPointF(width / 2.0, height / 2.0), width * 0.62);
+    glow.setColorAt(0, QColor(0x3a, 0x46, 0x57));
+    glow.setColorAt(1, QColor(0x15, 0x1a, 0x22));
+    p.fillRect(image.rect(), glow);
+
+    // Film strips along the top and bottom, with sprocket holes.
+    for (int y : {0, height - strip}) {
+        p.fillRect(QRect(0, y, width, strip), QColor(0x0b, 0x0d, 0x11));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xd9, 0xde, 0xe5));
+        for (int x = 14; x < width; x += 44) p.drawRoundedRect(QRectF(x, y + 17, 24, 24), 4, 4);
+    }
+
+    // The play sign in a ring.
+    const QPointF centre(width / 2.0, height / 2.0 - 34);
+    p.setPen(QPen(QColor(255, 255, 255, 230), 8));
+    p.setBrush(QColor(255, 255, 255, 38));
+    p.drawEllipse(centre, 78, 78);
+    QPainterPath triangle;
+    triangle.moveTo(centre + QPointF(-26, -40));
+    triangle.lineTo(centre + QPointF(44, 0));
+    triangle.lineTo(centre + QPointF(-26, 40));
+    triangle.closeSubpath();
+    p.setPen(QPen(QColor(255, 255, 255), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(255, 255, 255));
+    p.drawPath(triangle);
+
+    // The format's name, large enough to read on a 160-pixel thumbnail.
+    QFont font = captionFont(70, true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 6);
+    p.setFont(font);
+    p.setPen(QColor(0xf4, 0xf6, 0xf9));
+    p.drawText(QRect(0, height / 2 + 56, width, 96), Qt::AlignCenter, formatName);
+    return image;
+}
+
+QImage PlaceholderArt::noImage() {
+    constexpr int width = 320;
+    constexpr int height = 240;
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+
+    QLinearGradient back(0, 0, 0, height);
+    back.setColorAt(0, QColor(0xf3, 0xf5, 0xf8));
+    back.setColorAt(1, QColor(0xe2, 0xe7, 0xed));
+    p.fillRect(image.rect(), back);
+
+    const QColor ink(0x8d, 0x98, 0xa6);
+    p.setPen(QPen(ink, 3, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(16.5, 16.5, width - 33, height - 33), 12, 12);
+
+    // An empty picture frame.
+    const QPointF c(width / 2.0, 98);
+    p.setPen(QPen(ink, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawRoundedRect(QRectF(c.x() - 48, c.y() - 36, 96, 72), 8, 8);
+    QPainterPath hills;
+    hills.moveTo(c.x() - 36, c.y() + 24);
+    hills.lineTo(c.x() - 12, c.y() - 6);
+    hills.lineTo(c.x() + 4, c.y() + 12);
+    hills.lineTo(c.x() + 16, c.y() + 2);
+    hills.lineTo(c.x() + 36, c.y() + 24);
+    p.drawPath(hills);
+    p.drawEllipse(QPointF(c.x() + 20, c.y() - 14), 7, 7);
+
+    p.setFont(captionFont(22, true));
+    p.setPen(QColor(0x4f, 0x5b, 0x69));
+    p.drawText(QRect(0, 150, width, 32), Qt::AlignCenter, QStringLiteral("No pictures yet"));
+    return image;
+}
+
+}  // namespace quillaby::tools
