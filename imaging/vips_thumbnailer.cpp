@@ -27,11 +27,14 @@ EncodedPicture vipsThumbnail(const std::string& path, int longSide) {
         if (vips_image_get_orientation_swap(header.get_image())) std::swap(upright.width, upright.height);
         const PixelSize target = fitLongSide(upright, longSide);
 
-        VImage picture = VImage::thumbnail(path.c_str(), target.width,
-                                           VImage::option()
-                                               ->set("height", target.height)
-                                               ->set("size", VIPS_SIZE_FORCE)
-                                               ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        auto* options = VImage::option()
+                            ->set("height", target.height)
+                            ->set("size", VIPS_SIZE_FORCE)
+                            ->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+        // An embedded profile is only honoured when there is a profile to convert to. Without
+        // one the pixels are taken as sRGB already (CMYK is converted in any case).
+        if (header.get_typeof(VIPS_META_ICC_NAME) != 0) options->set("export_profile", "srgb");
+        VImage picture = VImage::thumbnail(path.c_str(), target.width, options);
         if (picture.interpretation() != VIPS_INTERPRETATION_sRGB)
             picture = picture.colourspace(VIPS_INTERPRETATION_sRGB);
         if (picture.has_alpha())

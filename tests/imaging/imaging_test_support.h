@@ -1,0 +1,85 @@
+#pragma once
+// Fixtures for the imaging tests: a scratch folder, a host that records what a job tells it, and
+// pictures made with libvips so that no test depends on files it did not write itself.
+
+#include <vips/vips8>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "album/job_host.h"
+#include "imaging/image_size.h"
+
+namespace quillaby::imaging::test {
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    // The folder's path with a trailing "/".
+    std::string path() const { return m_path.string() + "/"; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Records every call as one line ("status:...", "percent:33", "pump", "main:...", "failed:<path>",
+// "warning:..."). cancelAfterPercents > 0 turns cancelRequested() true once that many doPercent
+// calls were made.
+class RecordingHost : public album::JobHost {
+public:
+    explicit RecordingHost(int cancelAfterPercents = 0) : m_cancelAfter(cancelAfterPercents) {}
+
+    std::vector<std::string> events;
+    std::vector<std::string> lines(const std::string& prefix) const;  // events that start with prefix
+    std::vector<int> percents() const;
+
+    void setProgressStatus(const std::string& text) override { events.push_back("status:" + text); }
+    void doPercent(int percent) override;
+    void pumpEvents() override { events.push_back("pump"); }
+    bool cancelRequested() const override { return m_cancelAfter > 0 && m_percentCalls >= m_cancelAfter; }
+    void setMainStatus(const std::string& text) override { events.push_back("main:" + text); }
+    bool askYesNo(const std::string& text) override;
+    void showInformation(const std::string& text) override { events.push_back("information:" + text); }
+    void showWarning(const std::string& text) override { events.push_back("warning:" + text); }
+    void pictureFailed(const std::string& path, const std::string&) override { events.push_back("failed:" + path); }
+    void openDocument(const std::string& path) override { events.push_back("open:" + path); }
+    std::string longDate(const album::CalendarDate&) const override { return {}; }
+    std::string shortDate(const album::CalendarDate&) const override { return {}; }
+
+private:
+    int m_cancelAfter;
+    int m_percentCalls = 0;
+};
+
+using Rgb = std::array<double, 3>;
+
+// A picture of one colour.
+vips::VImage solidPicture(int width, int height, Rgb colour);
+// Four quadrants: red top left, green top right, blue bottom left, yellow bottom right; a picture
+// that shows every rotation and mirror.
+vips::VImage quadrantPicture(int width, int height);
+// Smooth colour ramps with fine detail, like a photo; deterministic.
+vips::VImage photoLikePicture(int width, int height);
+
+// Saves as JPEG keeping metadata such as an "orientation" or "icc-profile-data" set on the image.
+void saveJpeg(const vips::VImage& picture, const std::string& path, int quality = 95);
+void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+std::vector<unsigned char> readBytes(const std::string& path);
+
+// A matrix RGB ICC profile whose red and blue primaries are those of sRGB swapped: a pixel stored
+// as pure red shows blue when the profile is honoured.
+std::vector<unsigned char> swappedPrimariesProfile();
+
+// The decoded picture of a file (throws vips::VError when it cannot be read).
+vips::VImage load(const std::string& path);
+Rgb pixelAt(const vips::VImage& picture, int x, int y);
+PixelSize sizeOf(const vips::VImage& picture);
+// Largest per-channel difference between two colours.
+double colourDistance(const Rgb& a, const Rgb& b);
+
+}  // namespace quillaby::imaging::test

@@ -1,0 +1,236 @@
+#include "imaging/thumbnail_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/imaging/imaging_test_support.h"
+
+namespace quillaby::imaging {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Rgb;
+
+const Rgb kRed{255, 0, 0};
+const Rgb kGreen{0, 255, 0};
+const Rgb kBlue{0, 0, 255};
+const Rgb kAviColour{250, 160, 0};
+const Rgb kMpegColour{120, 0, 200};
+
+// A collection folder with one album folder "Trip/" and an application folder that holds the two
+// movie placeholders, each of one colour.
+class ThumbnailGeneratorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(initImaging("imaging-tests"));
+        fs::create_directories(m_root.path() + "Trip");
+        fs::create_directories(m_root.path() + "app");
+        test::saveJpeg(test::solidPicture(64, 48, kAviColour), m_root.path() + "app/AVI.jpg");
+        test::saveJpeg(test::solidPicture(64, 48, kMpegColour), m_root.path() + "app/MPEG.jpg");
+        m_job.imageFolder = m_root.path() + "Trip/";
+        m_job.applicationFolder = m_root.path() + "app";
+    }
+
+    std::string photo(const std::string& name) const { return m_job.imageFolder + name; }
+    std::string thumbnail(const std::string& name) const { return m_job.imageFolder + "index/" + name; }
+    void addPhoto(const std::string& name, Rgb colour, int width = 80, int height = 60) {
+        test::saveJpeg(test::solidPicture(width, height, colour), photo(name));
+        m_job.photos.push_back(name);
+    }
+    void addMovie(const std::string& name) {
+        test::writeBytes(photo(name), {'R', 'I', 'F', 'F'});
+        m_job.movies.push_back(name);
+    }
+    // The colour in the middle of a written thumbnail.
+    Rgb colourOf(const std::string& thumbnailName) const {
+        const auto picture = test::load(thumbnail(thumbnailName));
+        return test::pixelAt(picture, picture.width() / 2, picture.height() / 2);
+    }
+    bool looksLike(const std::string& thumbnailName, Rgb colour) const {
+        return test::colourDistance(colourOf(thumbnailName), colour) < 12;
+    }
+
+    test::TempFolder m_root;
+    ThumbnailJob m_job;
+};
+
+TEST_F(ThumbnailGeneratorTest, ReportsEachPhotoAndMovieInOrder) {
+    addPhoto("b.jpg", kRed);
+    addPhoto("Holiday.JPEG", kGreen, 1600, 1200);
+    test::saveJpeg(test::solidPicture(50, 100, kBlue), photo("scan.gif"));  // the content decides, not the name
+    m_job.photos.push_back("scan.gif");
+    addMovie("Clip.AVI");
+    addMovie("party.mpeg");
+    m_job.indexImageSource = "b.jpg";
+
+    test::RecordingHost host;
+    const album::JobResult result = createThumbnails(m_job, host);
+
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(host.percents(), (std::vector<int>{0, 33, 66, 100, 50, 100}));
+    EXPECT_EQ(host.lines("status:"),
+              (std::vector<std::string>{"Creating Thumbnails...", "Creating Thumbnails... b.jpg",
+                                        "Creating Thumbnails... Holiday.JPEG", "Creating Thumbnails... scan.gif",
+                                        "Creating Movie Placeholders... Clip.AVI",
+                                        "Creating Movie Placeholders... party.mpeg", "Creating Index Image... b.jpg"}));
+    EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created!"});
+    EXPECT_EQ(host.events.back(), "pump");
+    EXPECT_TRUE(looksLike("b.jpg", kRed));
+    EXPECT_TRUE(looksLike("Holiday.jpg", kGreen));
+    EXPECT_EQ(test::sizeOf(test::load(thumbnail("Holiday.jpg"))), (PixelSize{160, 120}));
+    EXPECT_EQ(test::sizeOf(test::load(thumbnail("scan.jpg"))), (PixelSize{80, 160}));
+    EXPECT_TRUE(looksLike("Clip.jpg", kAviColour));
+    EXPECT_EQ(test::sizeOf(test::load(thumbnail("Clip.jpg"))), (PixelSize{160, 120}));
+    EXPECT_TRUE(looksLike("party.jpg", kMpegColour));
+    EXPECT_TRUE(fs::exists(m_root.path() + "Album/img/Trip.jpg"));
+    // Nothing but the thumbnails is left in the folder (no temporary files).
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_job.imageFolder + "index"), fs::directory_iterator()), 5);
+}
+
+TEST_F(ThumbnailGeneratorTest, EmptyFolderStillMakesTheFolderAndFinishes) {
+    test::RecordingHost host;
+    EXPECT_TRUE(createThumbnails(m_job, host).ok());
+    EXPECT_TRUE(fs::is_directory(m_job.imageFolder + "index"));
+    EXPECT_EQ(host.percents(), std::vector<int>{0});
+    EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created!"});
+    EXPECT_TRUE(fs::is_directory(m_root.path() + "Album/img"));
+}
+
+// Files that share a thumbnail name end as a run in list order leaves them: the last one written
+// wins, and a photo that fails leaves no picture of another file under its name.
+TEST_F(ThumbnailGeneratorTest, SharedThumbnailNamesEndAsInListOrder) {
+    struct Case {
+        const char* title;
+        bool gifFails;
+        bool jpgFails;
+        bool movie;
+        std::optional<Rgb> expected;
+    };
+    const Case cases[] = {
+        {"jpg after gif", false, false, false, kGreen},
+        {"movie replaces both", false, false, true, kAviColour},
+        {"failed jpg leaves nothing", false, true, false, std::nullopt},
+        {"failed gif then jpg", true, false, false, kGreen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        fs::remove_all(m_job.imageFolder);
+        fs::create_directories(m_job.imageFolder);
+        m_job.photos.clear();
+        m_job.movies.clear();
+        // Many photos ahead of the pair so that the workers finish them out of order.
+        for (int i = 0; i < 6; ++i) addPhoto("0" + std::to_string(i) + ".jpg", kBlue, 900, 700);
+        addPhoto("a.gif", kRed, 900, 700);
+        addPhoto("a.jpg", kGreen, 40, 30);
+        if (c.gifFails) test::writeBytes(photo("a.gif"), {1, 2, 3});
+        if (c.jpgFails) test::writeBytes(photo("a.jpg"), {});
+        if (c.movie) addMovie("a.avi");
+
+        test::RecordingHost host;
+        const album::JobResult result = createThumbnails(m_job, host);
+        EXPECT_EQ(result.failedPictures, int(c.gifFails) + int(c.jpgFails));
+        if (c.expected) {
+            EXPECT_TRUE(looksLike("a.jpg", *c.expected));
+        } else {
+            EXPECT_FALSE(fs::exists(thumbnail("a.jpg")));
+        }
+    }
+}
+
+TEST_F(ThumbnailGeneratorTest, DamagedPhotosAreReportedAndSkipped) {
+    addPhoto("a.jpg", kRed);
+    addPhoto("b-truncated.jpg", kRed);
+    addPhoto("c-empty.jpg", kRed);
+    addPhoto("d.jpg", kGreen);
+    test::saveJpeg(test::photoLikePicture(600, 400), photo("b-truncated.jpg"));
+    auto bytes = test::readBytes(photo("b-truncated.jpg"));
+    bytes.resize(bytes.size() / 2);
+    test::writeBytes(photo("b-truncated.jpg"), bytes);
+    test::writeBytes(photo("c-empty.jpg"), {});
+    // Thumbnails of an earlier run, when these photos were still whole.
+    fs::create_directories(m_job.imageFolder + "index");
+    test::saveJpeg(test::solidPicture(16, 12, kBlue), thumbnail("b-truncated.jpg"));
+    test::saveJpeg(test::solidPicture(16, 12, kBlue), thumbnail("c-empty.jpg"));
+
+    test::RecordingHost host;
+    const album::JobResult result = createThumbnails(m_job, host);
+
+    EXPECT_TRUE(result.completed());
+    EXPECT_EQ(result.failedPictures, 2);
+    EXPECT_EQ(host.lines("failed:"), (std::vector<std::string>{photo("b-truncated.jpg"), photo("c-empty.jpg")}));
+    EXPECT_EQ(host.percents(), (std::vector<int>{0, 25, 50, 75, 100}));
+    EXPECT_FALSE(fs::exists(thumbnail("b-truncated.jpg")));
+    EXPECT_FALSE(fs::exists(thumbnail("c-empty.jpg")));
+    EXPECT_TRUE(looksLike("a.jpg", kRed));
+    EXPECT_TRUE(looksLike("d.jpg", kGreen));
+    EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created!"});
+}
+
+TEST_F(ThumbnailGeneratorTest, UnwritableThumbnailWarnsAndGoesOn) {
+    addPhoto("a.jpg", kRed);
+    addPhoto("b.jpg", kGreen);
+    fs::create_directories(thumbnail("a.jpg"));  // a folder where the file should go
+    test::RecordingHost host;
+    const album::JobResult result = createThumbnails(m_job, host);
+    EXPECT_EQ(host.lines("warning:"), std::vector<std::string>{"Failed to save to JPG"});
+    EXPECT_EQ(result.failedPictures, 1);
+    EXPECT_TRUE(looksLike("b.jpg", kGreen));
+}
+
+TEST_F(ThumbnailGeneratorTest, CancelStopsBeforeTheNextPhoto) {
+    for (int i = 0; i < 8; ++i) addPhoto("p" + std::to_string(i) + ".jpg", kRed, 1200, 900);
+    addMovie("m.avi");
+    m_job.indexImageSource = "p0.jpg";
+    for (int cancelAfter : {1, 3}) {
+        SCOPED_TRACE(cancelAfter);
+        fs::remove_all(m_job.imageFolder + "index");
+        test::RecordingHost host(cancelAfter + 1);  // the first doPercent is the 0 at the start
+        const album::JobResult result = createThumbnails(m_job, host);
+        EXPECT_EQ(result.status, album::JobResult::Status::Cancelled);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(fs::exists(thumbnail("p" + std::to_string(i) + ".jpg")), i < cancelAfter) << i;
+        EXPECT_FALSE(fs::exists(thumbnail("m.jpg")));
+        EXPECT_FALSE(fs::exists(m_root.path() + "Album"));
+        EXPECT_TRUE(host.lines("main:").empty());
+        EXPECT_EQ(host.lines("status:").back(), "Creating Thumbnails... p" + std::to_string(cancelAfter - 1) + ".jpg");
+    }
+}
+
+TEST_F(ThumbnailGeneratorTest, CancelDuringMoviesStopsBeforeTheNextMovie) {
+    addPhoto("p.jpg", kRed);
+    addMovie("m1.avi");
+    addMovie("m2.mpg");
+    test::RecordingHost host(3);  // 0, the photo, the first movie
+    EXPECT_EQ(createThumbnails(m_job, host).status, album::JobResult::Status::Cancelled);
+    EXPECT_TRUE(fs::exists(thumbnail("m1.jpg")));
+    EXPECT_FALSE(fs::exists(thumbnail("m2.jpg")));
+    EXPECT_TRUE(host.lines("main:").empty());
+}
+
+// A photo rewritten under the same name, even at the same size, gets a fresh thumbnail.
+TEST_F(ThumbnailGeneratorTest, RewrittenPhotoGetsANewThumbnail) {
+    addPhoto("same.jpg", kRed);
+    test::RecordingHost first;
+    createThumbnails(m_job, first);
+    ASSERT_TRUE(looksLike("same.jpg", kRed));
+    test::saveJpeg(test::solidPicture(80, 60, kBlue), photo("same.jpg"));
+    test::RecordingHost second;
+    createThumbnails(m_job, second);
+    EXPECT_TRUE(looksLike("same.jpg", kBlue));
+}
+
+TEST_F(ThumbnailGeneratorTest, MissingPlaceholderIsReported) {
+    fs::remove(m_root.path() + "app/MPEG.jpg");
+    addMovie("a.mpg");
+    addMovie("b.avi");
+    test::RecordingHost host;
+    const album::JobResult result = createThumbnails(m_job, host);
+    EXPECT_EQ(result.failedPictures, 1);
+    EXPECT_EQ(host.lines("failed:"), std::vector<std::string>{m_root.path() + "app/MPEG.jpg"});
+    EXPECT_FALSE(fs::exists(thumbnail("a.jpg")));
+    EXPECT_TRUE(looksLike("b.jpg", kAviColour));
+}
+
+}  // namespace
+}  // namespace quillaby::imaging
