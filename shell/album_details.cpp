@@ -1,0 +1,94 @@
+#include "shell/album_details.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+#include "album/album_session.h"
+#include "shell/description_box.h"
+#include "skin/choice_box.h"
+#include "skin/skin_geometry.h"
+#include "skin/skin_image.h"
+#include "skin/step_button.h"
+
+namespace quillaby::shell {
+
+namespace mw = skin::main_window;
+
+namespace {
+
+const QString kStyleHint = QStringLiteral("Change Selected Album Style");
+
+// An invisible area that reports the pointer moving over it.
+class HoverArea : public QWidget {
+public:
+    HoverArea(std::function<void()> onMove, QWidget* parent) : QWidget(parent), m_onMove(std::move(onMove)) {
+        setMouseTracking(true);
+    }
+
+protected:
+    void mouseMoveEvent(QMouseEvent*) override { m_onMove(); }
+
+private:
+    std::function<void()> m_onMove;
+};
+
+}  // namespace
+
+AlbumDetails::AlbumDetails(album::AlbumSession& session, skin::ScrollBusy& busy, QWidget* window)
+    : QObject(window), m_session(session) {
+    // The hint area lies under the style choice: the choice and the toolbar keep their own
+    // pointer, the area answers only around them.
+    auto* hoverArea = new HoverArea([this] { Q_EMIT hint(kStyleHint); }, window);
+    hoverArea->setObjectName("Image1");
+    hoverArea->setGeometry(skin::toQRect(mw::styleHoverArea));
+
+    auto* frame = new QWidget(window);
+    frame->setObjectName("Picture1");
+    frame->setGeometry(skin::toQRect(mw::styleChoiceFrame));
+    m_style = new skin::ChoiceBox(frame);
+    m_style->setObjectName("Combo1");
+    m_style->setGeometry(skin::toQRect(mw::styleChoiceInFrame));
+    m_style->setClippedMargin(-mw::styleChoiceInFrame.x);
+    connect(m_style, &QComboBox::currentIndexChanged, this, [this](int index) { m_session.selectStyle(index); });
+
+    m_styleStep = new skin::StepButton(busy, m_style, window);
+    m_styleStep->setObjectName("picScroll1");
+    m_styleStep->setGeometry(skin::toQRect(mw::styleStepButton));
+    connect(m_styleStep, &skin::StepButton::hovered, this, [this] { Q_EMIT hint(kStyleHint); });
+
+    m_title = new QLineEdit(window);
+    m_title->setObjectName("Text1");
+    m_title->setFrame(false);
+    m_title->setTextMargins(0, 0, 0, 0);
+    m_title->setContentsMargins(0, 0, 0, 0);
+    m_title->setGeometry(skin::toQRect(mw::titleBox));
+    connect(m_title, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_session.title = text.toStdString();
+        Q_EMIT titleChanged(text);
+    });
+
+    m_description = new DescriptionBox(window);
+    m_description->setGeometry(skin::toQRect(mw::descriptionBox));
+    connect(m_description, &QPlainTextEdit::textChanged, this,
+            [this] { m_session.description = m_description->htmlText(); });
+}
+
+void AlbumDetails::showSession() {
+    m_title->setText(QString::fromStdString(m_session.title));
+    m_description->setPlainText(QString::fromStdString(m_session.description));
+
+    const QSignalBlocker blocker(m_style);
+    m_style->clear();
+    for (const auto& entry : m_session.styleChoices()) m_style->addItem(QString::fromStdString(entry.name));
+    m_style->setCurrentIndex(m_session.selectedStyleIndex());
+    m_style->update();
+}
+
+void AlbumDetails::applySkin(const QImage& sheet, const QColor& back, const QColor& text) {
+    m_styleStep->setPieces(sheet, {mw::stepButtonRest, mw::stepButtonUpperPressed, mw::stepButtonLowerPressed});
+    for (QWidget* field : std::initializer_list<QWidget*>{m_title, m_description, m_style})
+        skin::applyFieldColours(field, back, text);
+}
+
+}  // namespace quillaby::shell

@@ -1,0 +1,106 @@
+#include "shell/folder_browser.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+#include "album/album_session.h"
+#include "album/workspace.h"
+#include "shell/folder_list.h"
+#include "skin/choice_box.h"
+#include "skin/skin_geometry.h"
+#include "skin/skin_image.h"
+#include "skin/step_button.h"
+
+namespace quillaby::shell {
+
+namespace mw = skin::main_window;
+
+FolderBrowser::FolderBrowser(album::AlbumSession& session, album::JobHost& host, skin::ScrollBusy& busy,
+                             QWidget* window)
+    : QObject(window), m_session(session), m_host(host), m_drives(QStringList()) {
+    auto* frame = new QWidget(window);
+    frame->setObjectName("Picture2");
+    frame->setGeometry(skin::toQRect(mw::driveChoiceFrame));
+    m_drive = new skin::ChoiceBox(frame);
+    m_drive->setObjectName("Drive1");
+    m_drive->setGeometry(skin::toQRect(mw::driveChoiceInFrame));
+    m_drive->setClippedMargin(-mw::driveChoiceInFrame.x);
+    connect(m_drive, &QComboBox::currentIndexChanged, this, &FolderBrowser::changeDrive);
+
+    m_driveStep = new skin::StepButton(busy, m_drive, window);
+    m_driveStep->setObjectName("picScroll0");
+    m_driveStep->setGeometry(skin::toQRect(mw::driveStepButton));
+    connect(m_driveStep, &skin::StepButton::hovered, this,
+            [this] { Q_EMIT hint(QStringLiteral("Change Selected Drive")); });
+
+    m_folders = new FolderList(window);
+    m_folders->setGeometry(skin::toQRect(mw::folderList));
+    connect(m_folders, &FolderList::openRequested, this, &FolderBrowser::openFolder);
+
+    m_photos = new QListWidget(window);
+    m_photos->setObjectName("File1");
+    m_photos->setGeometry(skin::toQRect(mw::photoList));
+    m_photos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(m_photos, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) Q_EMIT photoSelected(row);
+    });
+
+    setDrives(DriveList::mounted());
+}
+
+void FolderBrowser::setDrives(DriveList drives) {
+    m_drives = std::move(drives);
+    const QSignalBlocker blocker(m_drive);
+    m_drive->clear();
+    m_drive->addItems(m_drives.roots());
+    if (!m_session.currentPath().empty())
+        m_drive->setCurrentIndex(m_drives.driveOf(QString::fromStdString(m_session.currentPath())));
+}
+
+void FolderBrowser::showDrive(int index) {
+    const QSignalBlocker blocker(m_drive);
+    m_drive->setCurrentIndex(index);
+    m_drive->update();
+}
+
+bool FolderBrowser::openFolder(const QString& path) {
+    if (!m_session.openFolder(path.toStdString(), m_host)) return false;
+
+    const QString current = QString::fromStdString(m_session.currentPath());
+    const int drive = m_drives.driveOf(current);
+    m_lastFolderOnDrive.insert(m_drives.roots().value(drive), current);
+    showDrive(drive);
+    m_folders->showFolder(current);
+    {
+        const QSignalBlocker blocker(m_photos);
+        m_photos->clear();
+        for (const auto& name : m_session.photos()) m_photos->addItem(QString::fromStdString(name));
+        m_photos->setCurrentRow(m_session.selectedPhoto());
+    }
+    Q_EMIT folderChanged();
+    return true;
+}
+
+void FolderBrowser::changeDrive(int index) {
+    const QString root = m_drives.roots().value(index);
+    if (root.isEmpty()) return;
+    const QString last = m_lastFolderOnDrive.value(root, root);
+    if (openFolder(last) || (last != root && openFolder(root))) return;
+    QApplication::beep();
+    // Back to the root drive; if even that cannot be read, the browser stays where it was.
+    if (index != 0) {
+        showDrive(0);
+        changeDrive(0);
+    } else if (!m_session.currentPath().empty()) {
+        showDrive(m_drives.driveOf(QString::fromStdString(m_session.currentPath())));
+    }
+}
+
+void FolderBrowser::applySkin(const QImage& sheet, const QColor& back, const QColor& text) {
+    m_driveStep->setPieces(sheet, {mw::stepButtonRest, mw::stepButtonUpperPressed, mw::stepButtonLowerPressed});
+    for (QWidget* field : std::initializer_list<QWidget*>{m_drive, m_folders, m_photos})
+        skin::applyFieldColours(field, back, text);
+}
+
+}  // namespace quillaby::shell

@@ -1,0 +1,65 @@
+#include "shell/gui_job_host.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "album/workspace.h"
+
+namespace quillaby::shell {
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+std::string formatDate(const album::CalendarDate& date, QLocale::FormatType format) {
+    return QLocale::system().toString(QDate(date.year, date.month, date.day), format).toStdString();
+}
+
+}  // namespace
+
+GuiJobHost::GuiJobHost(QLabel* status, QWidget* owner) : m_status(status), m_owner(owner) {}
+
+void GuiJobHost::setProgressStatus(const std::string& text) { m_progressStatus = text; }
+
+void GuiJobHost::doPercent(int progressPercent) { m_progressPercent = progressPercent; }
+
+void GuiJobHost::pumpEvents() { QCoreApplication::processEvents(); }
+
+void GuiJobHost::setMainStatus(const std::string& text) { m_status->setText(qs(text)); }
+
+bool GuiJobHost::askYesNo(const std::string& text) {
+    return QMessageBox::question(m_owner, album::kApplicationTitle, qs(text)) == QMessageBox::Yes;
+}
+
+void GuiJobHost::showInformation(const std::string& text) {
+    QMessageBox::information(m_owner, album::kApplicationTitle, qs(text));
+}
+
+void GuiJobHost::showWarning(const std::string& text) {
+    QMessageBox::warning(m_owner, album::kApplicationTitle, qs(text));
+}
+
+void GuiJobHost::pictureFailed(const std::string& path, const std::string& reason) {
+    // The job goes on without the picture; the status line tells which one was skipped.
+    m_status->setText(qs("Skipped " + album::lastName(path) + ": " + reason));
+}
+
+void GuiJobHost::openDocument(const std::string& path) {
+    // Never through a shell command built from the path.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(qs(path)));
+}
+
+std::string GuiJobHost::longDate(const album::CalendarDate& date) const {
+    return formatDate(date, QLocale::LongFormat);
+}
+
+std::string GuiJobHost::shortDate(const album::CalendarDate& date) const {
+    return formatDate(date, QLocale::ShortFormat);
+}
+
+}  // namespace quillaby::shell

@@ -1,0 +1,190 @@
+#include "shell/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+
+#include "album/workspace.h"
+#include "shell/album_details.h"
+#include "shell/folder_browser.h"
+#include "shell/gui_job_host.h"
+#include "shell/preview.h"
+#include "shell/toolbar.h"
+#include "shell/window_settings.h"
+#include "skin/picture_button.h"
+#include "skin/skin_geometry.h"
+#include "skin/skin_image.h"
+#include "skin/window_drag.h"
+
+namespace quillaby::shell {
+
+namespace mw = skin::main_window;
+
+namespace {
+
+const QColor kUncovered(mw::uncoveredGrey, mw::uncoveredGrey, mw::uncoveredGrey);
+
+QLabel* transparentLabel(const char* name, skin::SkinRect place, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(skin::toQRect(place));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint),
+      m_session(applicationFolder) {
+    setObjectName("Form1");
+    setFixedSize(mw::windowSize.w, mw::windowSize.h);
+    setMouseTracking(true);
+
+    // Created in stacking order: the style's hint area (inside the album details) lies under
+    // the toolbar and the style choice.
+    m_details = new AlbumDetails(m_session, m_scrollBusy, this);
+    m_toolbar = new Toolbar(m_session.settings, this);
+    m_toolbar->setGeometry(skin::toQRect(mw::toolbar));
+    m_toolbar->raise();
+
+    m_titleLabel = transparentLabel("Label2", mw::titleLabel, this);
+    m_statusLabel = transparentLabel("Label1", mw::statusLabel, this);
+    m_host = std::make_unique<GuiJobHost>(m_statusLabel, this);
+
+    m_minimiseBox = new skin::PictureButton(this);
+    m_minimiseBox->setObjectName("PicMinX1");
+    m_minimiseBox->setGeometry(skin::toQRect(mw::minimiseBox));
+    m_closeBox = new skin::PictureButton(this);
+    m_closeBox->setObjectName("PicMinX0");
+    m_closeBox->setGeometry(skin::toQRect(mw::closeBox));
+
+    m_browser = new FolderBrowser(m_session, *m_host, m_scrollBusy, this);
+    m_preview = new Preview(this);
+    m_preview->setGeometry(skin::toQRect(mw::previewArea));
+
+    m_drag = new skin::WindowDrag(this);
+    m_drag->addArea(m_titleLabel);
+
+    connect(m_drag, &skin::WindowDrag::pointerMoved, this, [this] { setStatus(QStringLiteral("Ready")); });
+    connect(m_toolbar, &Toolbar::hint, this, &MainWindow::setStatus);
+    connect(m_browser, &FolderBrowser::hint, this, &MainWindow::setStatus);
+    connect(m_details, &AlbumDetails::hint, this, &MainWindow::setStatus);
+    connect(m_details, &AlbumDetails::titleChanged, this, &MainWindow::mirrorTitle);
+    connect(m_browser, &FolderBrowser::folderChanged, this, &MainWindow::folderChanged);
+    connect(m_browser, &FolderBrowser::photoSelected, this, &MainWindow::showSelectedPhoto);
+    connect(m_closeBox, &skin::PictureButton::clicked, this, [this] {
+        QCoreApplication::processEvents();
+        close();
+    });
+    connect(m_minimiseBox, &skin::PictureButton::clicked, this, [this] {
+        QCoreApplication::processEvents();
+        showMinimized();
+    });
+
+    for (QWidget* w : std::initializer_list<QWidget*>{m_toolbar, m_minimiseBox, m_closeBox})
+        w->setFocusPolicy(Qt::NoFocus);
+    mirrorTitle(QString());
+}
+
+MainWindow::~MainWindow() = default;
+
+bool MainWindow::loadSkin() {
+    const QString folder = QString::fromStdString(m_session.settings.skinFolder);
+    QImage background = skin::loadSkinBitmap(folder, QStringLiteral("mainfrm.bmp"));
+    if (background.isNull()) return false;
+    m_background = background;
+    update();
+
+    QImage sheet = skin::loadSkinBitmap(folder, QStringLiteral("mainbtns.bmp"));
+    if (sheet.isNull()) return false;
+    m_sheet = sheet;
+
+    m_minimiseBox->setPieces(m_sheet, mw::minimiseRest, mw::minimisePressed);
+    m_closeBox->setPieces(m_sheet, mw::closeRest, mw::closePressed);
+    m_toolbar->applySkin(m_sheet);
+
+    const QColor back = skin::samplePixel(m_sheet, mw::fieldBackSample);
+    const QColor text = skin::samplePixel(m_sheet, mw::fieldTextSample);
+    m_browser->applySkin(m_sheet, back, text);
+    m_details->applySkin(m_sheet, back, text);
+    setTextColour(m_statusLabel, text);
+    setTextColour(m_titleLabel, skin::samplePixel(m_sheet, mw::titleTextSample));
+
+    m_preview->setBackdrop(previewBackdrop());
+    return true;
+}
+
+QImage MainWindow::previewBackdrop() const {
+    // Where the background does not reach, the preview shows the window's own grey.
+    QImage backdrop(mw::previewArea.w, mw::previewArea.h, QImage::Format_RGB32);
+    backdrop.fill(kUncovered);
+    QPainter painter(&backdrop);
+    painter.drawImage(QPoint(0, 0), m_background, skin::toQRect(mw::previewArea));
+    return backdrop;
+}
+
+void MainWindow::showSelectedPhoto() {
+    const int row = m_browser->photoList()->currentRow();
+    if (row < 0 || static_cast<size_t>(row) >= m_session.photos().size()) return;
+    const std::string path = m_session.imageFolder() + m_session.photos()[static_cast<size_t>(row)];
+    // A file that cannot be read keeps the preview and the index-image source as they were.
+    if (m_preview->showPhoto(QString::fromStdString(path))) m_session.selectPhoto(row);
+}
+
+void MainWindow::folderChanged() {
+    m_details->showSession();
+    m_preview->clear();
+    showSelectedPhoto();
+}
+
+void MainWindow::mirrorTitle(const QString& title) {
+    QString text = QStringLiteral(" ") + album::kApplicationTitle;
+    if (!title.isEmpty()) text += QStringLiteral(" - ") + title;
+    m_titleLabel->setText(text);
+    setWindowTitle(text);
+}
+
+void MainWindow::setStatus(const QString& text) {
+    if (m_statusLabel->text() != text) m_statusLabel->setText(text);
+}
+
+QString MainWindow::status() const { return m_statusLabel->text(); }
+
+QString MainWindow::titleText() const { return m_titleLabel->text(); }
+
+std::string MainWindow::settingsPath() const {
+    const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return shell::settingsFilePath(m_session.applicationFolder(), executable.toStdString());
+}
+
+SettingsFileLoad MainWindow::loadSettings() { return WindowSettings(*this).load(settingsPath()); }
+
+bool MainWindow::saveSettings() {
+    QCoreApplication::processEvents();
+    return WindowSettings(*this).save(settingsPath());
+}
+
+void MainWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), kUncovered);
+    painter.drawImage(QPoint(0, 0), m_background);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // A settings file that cannot be written is not reported; the old one stays as it was.
+    saveSettings();
+    event->accept();
+}
+
+}  // namespace quillaby::shell

@@ -1,0 +1,89 @@
+#pragma once
+// The main window: a borderless 457 x 409 window drawn from the skin. It owns the session and
+// puts together the pieces that live in their own files: the folder browser, the album details,
+// the toolbar, the preview and the chrome (drag, close and minimise boxes).
+
+#include <QImage>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "album/album_session.h"
+#include "shell/settings_file.h"
+#include "skin/scroll_busy.h"
+
+class QLabel;
+
+namespace quillaby::skin {
+class PictureButton;
+class WindowDrag;
+}  // namespace quillaby::skin
+
+namespace quillaby::shell {
+
+class AlbumDetails;
+class FolderBrowser;
+class GuiJobHost;
+class Preview;
+class Toolbar;
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    // applicationFolder: the folder of the program's data (styles, skins), no trailing "/".
+    explicit MainWindow(const std::string& applicationFolder, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    album::AlbumSession& session() { return m_session; }
+    GuiJobHost& host() { return *m_host; }
+    FolderBrowser& folderBrowser() { return *m_browser; }
+    AlbumDetails& details() { return *m_details; }
+    Preview& preview() { return *m_preview; }
+    Toolbar& toolbar() { return *m_toolbar; }
+
+    // Loads and paints the skin of settings.skinFolder. Stops at the first bitmap that cannot be
+    // read and returns false; what was done before it stays (a missing background leaves the
+    // window exactly as it was).
+    bool loadSkin();
+    // Shows the photo selected in the photo list and makes it the index-image source.
+    void showSelectedPhoto();
+
+    // The settings file of the application folder.
+    std::string settingsPath() const;
+    // Reads the settings file, moving the window, loading the skin and opening the folder as
+    // their lines arrive; without a file, loads the default skin.
+    SettingsFileLoad loadSettings();
+    // Writes the settings file with the window's place and the current folder.
+    bool saveSettings();
+
+    // Puts a hint or short result in the status line, unless it shows that text already.
+    void setStatus(const QString& text);
+    QString status() const;
+    QString titleText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void mirrorTitle(const QString& title);
+    void folderChanged();
+    QImage previewBackdrop() const;
+
+    album::AlbumSession m_session;
+    skin::ScrollBusy m_scrollBusy;
+    QImage m_background;
+    QImage m_sheet;
+    QLabel* m_titleLabel;
+    QLabel* m_statusLabel;
+    skin::PictureButton* m_minimiseBox;
+    skin::PictureButton* m_closeBox;
+    skin::WindowDrag* m_drag;
+    std::unique_ptr<GuiJobHost> m_host;
+    Toolbar* m_toolbar;
+    FolderBrowser* m_browser;
+    AlbumDetails* m_details;
+    Preview* m_preview;
+};
+
+}  // namespace quillaby::shell

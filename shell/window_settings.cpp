@@ -1,0 +1,50 @@
+#include "shell/window_settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shell/folder_browser.h"
+#include "shell/main_window.h"
+
+namespace quillaby::shell {
+
+namespace {
+
+int wholePixels(double pixels) {
+    // Far beyond any screen: keep the conversion defined for a hand-edited file.
+    return static_cast<int>(std::lround(std::clamp(pixels, -1e6, 1e6)));
+}
+
+}  // namespace
+
+WindowSettings::WindowSettings(MainWindow& window) : m_window(window) {}
+
+SettingsFileLoad WindowSettings::load(const std::string& path) {
+    SettingsFileLoad result = loadSettingsFile(path, m_window.session().settings, *this);
+    if (result.firstRun) m_window.loadSkin();
+    return result;
+}
+
+bool WindowSettings::save(const std::string& path) const {
+    SettingsSnapshot snapshot;
+    snapshot.settings = m_window.session().settings;
+    snapshot.windowLeft = m_window.x();
+    snapshot.windowTop = m_window.y();
+    snapshot.currentFolder = m_window.session().currentPath();
+    return saveSettingsFile(path, snapshot, nullptr);
+}
+
+void WindowSettings::windowLeft(double pixels) { m_window.move(wholePixels(pixels), m_window.y()); }
+
+void WindowSettings::windowTop(double pixels) { m_window.move(m_window.x(), wholePixels(pixels)); }
+
+bool WindowSettings::skinFolder(const std::string& /*folder*/) {
+    // The reader has already put the folder into the settings.
+    return m_window.loadSkin();
+}
+
+bool WindowSettings::currentFolder(const std::string& path) {
+    return m_window.folderBrowser().openFolder(QString::fromStdString(path));
+}
+
+}  // namespace quillaby::shell

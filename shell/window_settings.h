@@ -1,0 +1,31 @@
+#pragma once
+// The settings file as the main window applies it: each line takes effect as it is read (the
+// window moves, the skin loads, the folder opens), and the window's state is what gets written.
+
+#include <string>
+
+#include "shell/settings_file.h"
+
+namespace quillaby::shell {
+
+class MainWindow;
+
+class WindowSettings : public SettingsFileListener {
+public:
+    explicit WindowSettings(MainWindow& window);
+
+    // Reads the file at path. Without a file (a first run) the default skin is loaded.
+    SettingsFileLoad load(const std::string& path);
+    // Writes the file atomically; false when it could not be written.
+    bool save(const std::string& path) const;
+
+    void windowLeft(double pixels) override;
+    void windowTop(double pixels) override;
+    bool skinFolder(const std::string& folder) override;
+    bool currentFolder(const std::string& path) override;
+
+private:
+    MainWindow& m_window;
+};
+
+}  // namespace quillaby::shell
