@@ -55,14 +55,14 @@ JobResult compileAlbum(AlbumSession& session, JobHost& host) {
         return result;
     };
 
+    const auto collection = collectionFolder(session.imageFolder());
+    if (!collection) return rootFolderStop(host);
     if (photos.empty()) {
         host.showInformation(kNoImagesMessage);
         JobResult result = JobResult::stopped(kNoImagesMessage);
         result.userInformed = true;
         return result;
     }
-    const auto collection = collectionFolder(session.imageFolder());
-    if (!collection) return rootFolderStop(host);
 
     const std::string imageFolder = session.imageFolder();
     const std::string thumbnailFolder = session.thumbnailFolder();

@@ -1,0 +1,297 @@
+#include "album/album_compiler.h"
+#include "album/album_index_compiler.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "tests/album/album_test_support.h"
+#include "tests/album/fake_job_host.h"
+
+namespace quillaby::album {
+namespace {
+
+using test::exists;
+using test::FakeJobHost;
+using test::folderEntries;
+using test::readFile;
+using test::TempFolder;
+using test::writeFile;
+using test::writeJpeg;
+
+class AlbumCompilerTest : public ::testing::Test {
+protected:
+    AlbumCompilerTest() : m_app(test::makeApplicationFolder(m_temp.path())), m_photos(m_temp.path() + "/Photos") {}
+
+    // Opens a folder of the collection with automated settings: no thumbnails, no index, no question.
+    AlbumSession& open(const std::string& name, std::initializer_list<const char*> files) {
+        const std::string path = m_photos + "/" + name;
+        std::filesystem::create_directories(path);
+        for (const char* file : files) writeFile(path + "/" + file, "not decoded by the page");
+        m_session = std::make_unique<AlbumSession>(m_app);
+        m_session->settings.autoThumbnails = false;
+        m_session->settings.autoIndex = false;
+        m_session->settings.automatedMode = true;
+        EXPECT_TRUE(m_session->openFolder(path, m_host));
+        return *m_session;
+    }
+    std::string page(const std::string& name) const { return readFile(m_photos + "/Album/" + name + ".htm"); }
+    // The segments 5 and 7 between the cells, e.g. "5 7".
+    static std::string rowBreaks(const std::string& page) {
+        static const std::regex marker(R"(\[(5|7)\])");
+        std::string breaks;
+        for (auto it = std::sregex_iterator(page.begin(), page.end(), marker); it != std::sregex_iterator(); ++it)
+            breaks += (breaks.empty() ? "" : " ") + (*it)[1].str();
+        return breaks;
+    }
+
+    TempFolder m_temp;
+    std::string m_app;
+    std::string m_photos;
+    FakeJobHost m_host;
+    std::unique_ptr<AlbumSession> m_session;
+};
+
+TEST_F(AlbumCompilerTest, WritesThePageCellByCell) {
+    AlbumSession& session = open("Trip", {"a.jpg", "b.jpg", "c.jpg"});
+    writeJpeg(m_photos + "/Trip/index/a.jpg", 160, 120);
+    writeJpeg(m_photos + "/Trip/index/b.jpg", 90, 160);
+    session.settings.photosPerRow = 2;
+    session.title = "Our <i>trip</i>";
+    session.description = "Day one<br>Day two";
+
+    const JobResult result = compileAlbum(session, m_host);
+    ASSERT_TRUE(result.ok()) << result.reason;
+    const auto cell = [](const char* name, int w, int h) {
+        return "<a href=\"../Trip/" + std::string(name) + "\"><img src=\"../Trip/index/" +
+               std::string(name).substr(0, 2) + "jpg\" width=\"" + std::to_string(w) + "\" height=\"" +
+               std::to_string(h) + "\" alt=\"" + name + "\" align=\"middle\" border=\"0\"></a>";
+    };
+    EXPECT_EQ(test::maskDate(page("Trip")),
+              "[0]Trip[1]Our <i>trip</i>[2]Day one<br>Day two[3]" + cell("a.jpg", 160, 120) + "[4]a.jpg[5]" +
+                  cell("b.jpg", 90, 160) + "[4]b.jpg[7]" + cell("c.jpg", 160, 120) +
+                  "[4]c.jpg[9]\r\n3 images, created with Quillaby on DATE[10]\r\n\r\n\r\n");
+    EXPECT_EQ(m_host.percents, (std::vector<int>{0, 33, 66, 100}));
+    EXPECT_EQ(m_host.statuses,
+              (std::vector<std::string>{"Compiling Album... initialising...", "Compiling Album...a.jpg",
+                                        "Compiling Album...b.jpg", "Compiling Album...c.jpg",
+                                        "Copying HTML Resource...a.css", "Copying HTML Resource...b.gif"}));
+    EXPECT_EQ(m_host.mainStatuses.back(), "Album created!");
+    EXPECT_EQ(readFile(m_photos + "/Trip/info.txt"),
+              "Our <i>trip</i>\r\nDay one<br>Day two\r\na.jpg\r\n" + m_app + "/HTML/~Default.htm\r\n");
+    EXPECT_EQ(session.selectedStyle, m_app + "/HTML/~Default.htm");
+}
+
+TEST_F(AlbumCompilerTest, RowBreaks) {
+    struct Case {
+        int photosPerRow;
+        int photos;
+        int movies;
+        const char* breaks;
+    };
+    const Case cases[] = {
+        {2, 3, 0, "5 7"},       {1, 3, 0, "7 7"},          {24, 10, 0, "5 5 5 5 5 5 5 5 5"},
+        {6, 1, 0, ""},          {3, 5, 2, "5 5 7 5 5 7"},  {0, 2, 0, "7"},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        const std::string folder = temp.path() + "/Trip";
+        for (int i = 0; i < c.photos; ++i) writeFile(folder + "/p" + std::to_string(10 + i) + ".jpg", "x");
+        for (int i = 0; i < c.movies; ++i) writeFile(folder + "/m" + std::to_string(i) + ".avi", "x");
+        AlbumSession session(m_app);
+        session.settings.photosPerRow = c.photosPerRow;
+        session.settings.autoThumbnails = false;
+        session.settings.autoIndex = false;
+        session.settings.automatedMode = true;
+        ASSERT_TRUE(session.openFolder(folder, m_host));
+        ASSERT_TRUE(compileAlbum(session, m_host).ok());
+        const std::string written = readFile(temp.path() + "/Album/Trip.htm");
+        EXPECT_EQ(rowBreaks(written), c.breaks) << c.photosPerRow << " per row, " << c.photos << " photos";
+        EXPECT_NE(written.find("[9]\r\n" + std::to_string(c.photos + c.movies) + " images, created with Quillaby on "),
+                  std::string::npos);
+    }
+}
+
+TEST_F(AlbumCompilerTest, MoviesFollowThePhotosWithTheDefaultBox) {
+    AlbumSession& session = open("20011207", {"a.jpg", "b.jpg", "clip.avi", "x.txt"});
+    writeJpeg(m_photos + "/20011207/index/clip.jpg", 99, 99);  // never looked at
+    session.settings.thumbnailSize = 200;                       // 200 x 150.6...
+    session.settings.addFileNames = false;
+    ASSERT_TRUE(compileAlbum(session, m_host).ok());
+    const std::string written = page("20011207");
+    EXPECT_TRUE(written.starts_with("[0]Friday, December 07, 2001[1]Friday, December 07, 2001[2][3]"));
+    EXPECT_NE(written.find("[4][5]<a href=\"../20011207/clip.avi\"><img src=\"../20011207/index/clip.jpg\" "
+                           "width=\"200\" height=\"150\" alt=\"clip.avi\" align=\"middle\" border=\"0\"></a>[4][9]"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("3 images"), std::string::npos);
+}
+
+TEST_F(AlbumCompilerTest, OddNamesCannotChangeTheMarkupOrTheLink) {
+    AlbumSession& session = open("Trip #2", {"a & b#1?.jpg", "say \"<hi>\".jpg"});
+    ASSERT_TRUE(compileAlbum(session, m_host).ok());
+    const std::string written = page("Trip #2");
+    EXPECT_TRUE(written.starts_with("[0]Trip #2[1]Trip #2[2][3]")) << written;
+    EXPECT_NE(written.find("<a href=\"../Trip %232/a & b%231%3F.jpg\"><img src=\"../Trip %232/index/a & b%231%3F.jpg\""
+                           " width=\"160\" height=\"120\" alt=\"a & b#1?.jpg\""),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("[4]a & b#1?.jpg[5]"), std::string::npos);
+    EXPECT_NE(written.find("alt=\"say &quot;&lt;hi&gt;&quot;.jpg\""), std::string::npos);
+    EXPECT_NE(written.find("[4]say &quot;&lt;hi&gt;&quot;.jpg[9]"), std::string::npos);
+}
+
+TEST_F(AlbumCompilerTest, FolderWithoutPhotosIsReportedAndNothingIsWritten) {
+    AlbumSession& session = open("Empty", {"clip.avi"});
+    const JobResult result = compileAlbum(session, m_host);
+    EXPECT_EQ(result.status, JobResult::Status::Stopped);
+    EXPECT_TRUE(result.userInformed);
+    EXPECT_EQ(m_host.informations,
+              std::vector<std::string>{"No images were found in the current directory.\r\r"
+                                       "Please select the directory the images are in before compiling your album."});
+    EXPECT_FALSE(exists(m_photos + "/Album"));
+    EXPECT_FALSE(exists(m_photos + "/Empty/info.txt"));
+}
+
+TEST_F(AlbumCompilerTest, RootFolderHasNoCollectionToPutAnAlbumIn) {
+    AlbumSession session(m_app);
+    ASSERT_TRUE(session.openFolder("/", m_host));
+    const bool albumBefore = exists("/Album");
+    for (const JobResult& result : {compileAlbum(session, m_host), compileAlbumIndex(session, m_host)}) {
+        EXPECT_EQ(result.status, JobResult::Status::Stopped);
+        EXPECT_TRUE(result.userInformed);
+    }
+    EXPECT_EQ(m_host.warnings, std::vector<std::string>(2, "Albums can only be made for a folder inside another folder."));
+    EXPECT_EQ(exists("/Album"), albumBefore);
+    EXPECT_FALSE(exists("/info.txt"));
+}
+
+TEST_F(AlbumCompilerTest, CancelKeepsTheEarlierPage) {
+    AlbumSession& session = open("Trip", {"a.jpg", "b.jpg", "c.jpg"});
+    writeFile(m_photos + "/Album/Trip.htm", "earlier page");
+    m_host.cancelAfterPercents = 2;  // 0 and the first item
+    const JobResult result = compileAlbum(session, m_host);
+    EXPECT_EQ(result.status, JobResult::Status::Cancelled);
+    EXPECT_EQ(page("Trip"), "earlier page");
+    EXPECT_EQ(folderEntries(m_photos + "/Album"), std::vector<std::string>{"Trip.htm"});
+    EXPECT_TRUE(m_host.mainStatuses.empty());
+    EXPECT_TRUE(m_host.questions.empty());
+}
+
+TEST_F(AlbumCompilerTest, CancelDuringTheIndexEndsOnlyTheIndex) {
+    AlbumSession& session = open("Trip", {"a.jpg"});
+    session.settings.autoIndex = true;
+    m_host.cancelAfterPercents = 4;  // album 0, 100; index 0, first album
+    const JobResult result = compileAlbum(session, m_host);
+    EXPECT_TRUE(result.completed()) << result.reason;
+    EXPECT_TRUE(exists(m_photos + "/Album/Trip.htm"));
+    EXPECT_FALSE(exists(m_photos + "/Album/index.htm"));
+    EXPECT_EQ(m_host.mainStatuses.back(), "Album created!");
+}
+
+TEST_F(AlbumCompilerTest, UnwritablePageStopsWithItsPathAndLeavesNoPartialFile) {
+    AlbumSession& session = open("Trip", {"a.jpg"});
+    std::filesystem::create_directories(m_photos + "/Album/Trip.htm");
+    const JobResult result = compileAlbum(session, m_host);
+    EXPECT_EQ(result.status, JobResult::Status::Stopped);
+    EXPECT_NE(result.reason.find(m_photos + "/Album/Trip.htm"), std::string::npos) << result.reason;
+    EXPECT_EQ(folderEntries(m_photos + "/Album"), std::vector<std::string>{"Trip.htm"});
+    EXPECT_TRUE(m_host.mainStatuses.empty());
+}
+
+TEST_F(AlbumCompilerTest, ReadOnlyFolderStopsBeforeAnythingIsWritten) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write into read-only folders";
+    AlbumSession& session = open("Trip", {"a.jpg"});
+    ::chmod((m_photos + "/Trip").c_str(), 0555);
+    const JobResult result = compileAlbum(session, m_host);
+    EXPECT_EQ(result.status, JobResult::Status::Stopped);
+    EXPECT_NE(result.reason.find("info.txt"), std::string::npos) << result.reason;
+    EXPECT_EQ(folderEntries(m_photos + "/Trip"), std::vector<std::string>{"a.jpg"});
+    EXPECT_FALSE(exists(m_photos + "/Album"));
+}
+
+TEST_F(AlbumCompilerTest, StyleThatCannotBeCutStopsBeforeAnythingIsWritten) {
+    writeFile(m_app + "/HTML/~Default.htm", "{insert page title}");
+    AlbumSession& session = open("Trip", {"a.jpg"});
+    const JobResult result = compileAlbum(session, m_host);
+    EXPECT_EQ(result.status, JobResult::Status::Stopped);
+    EXPECT_NE(result.reason.find("~Default.htm"), std::string::npos) << result.reason;
+    EXPECT_FALSE(exists(m_photos + "/Album"));
+    EXPECT_FALSE(exists(m_photos + "/Trip/info.txt"));
+}
+
+TEST_F(AlbumCompilerTest, UnreadableThumbnailStopsAndThePageIsNotWritten) {
+    AlbumSession& session = open("Trip", {"a.jpg", "b.jpg"});
+    writeFile(m_photos + "/Trip/index/b.jpg", "not a picture");
+    const JobResult result = compileAlbum(session, m_host);
+    EXPECT_EQ(result.status, JobResult::Status::Stopped);
+    EXPECT_NE(result.reason.find("index/b.jpg"), std::string::npos) << result.reason;
+    EXPECT_FALSE(exists(m_photos + "/Album/Trip.htm"));
+}
+
+TEST_F(AlbumCompilerTest, ResourcesAreCopiedOnceAndNeverOverwritten) {
+    AlbumSession& session = open("Trip", {"a.jpg"});
+    writeFile(m_photos + "/Album/img/a.css", "the collection's own");
+    ASSERT_TRUE(compileAlbum(session, m_host).ok());
+    EXPECT_EQ(readFile(m_photos + "/Album/img/a.css"), "the collection's own");
+    EXPECT_EQ(readFile(m_photos + "/Album/img/b.gif"), "GIF89a");
+    EXPECT_EQ(m_host.statuses.back(), "Copying HTML Resource...b.gif");
+}
+
+TEST_F(AlbumCompilerTest, WithoutAChosenStyleThePageIsWrittenButTheCompileStops) {
+    AlbumSession& session = open("Trip", {"a.jpg"});
+    session.selectStyle(-1);
+    session.settings.autoIndex = true;
+    session.settings.automatedMode = false;
+    const JobResult result = compileAlbum(session, m_host);
+    EXPECT_EQ(result.status, JobResult::Status::Stopped);
+    EXPECT_TRUE(page("Trip").starts_with("[0]Trip[1]"));  // the default style stood in
+    EXPECT_FALSE(exists(m_photos + "/Album/img"));
+    EXPECT_FALSE(exists(m_photos + "/Album/index.htm"));
+    EXPECT_TRUE(m_host.mainStatuses.empty());
+    EXPECT_TRUE(m_host.questions.empty());
+    EXPECT_EQ(session.selectedStyle, "");
+}
+
+TEST_F(AlbumCompilerTest, ClosingQuestionOpensThePageOnYes) {
+    for (bool yes : {true, false}) {
+        FakeJobHost host;
+        host.answerYes = yes;
+        AlbumSession& session = open("Trip", {"a.jpg"});
+        session.settings.automatedMode = false;
+        ASSERT_TRUE(compileAlbum(session, host).ok());
+        EXPECT_EQ(host.questions, std::vector<std::string>{"Your photo album has been created:\n\n/Photos/Album/"
+                                                           "Trip.htm\n\nWould you like to view it now?"});
+        EXPECT_EQ(host.openedDocuments,
+                  yes ? std::vector<std::string>{m_photos + "/Album/Trip.htm"} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(AlbumCompilerTest, MakesThumbnailsAndTheIndexWhenAsked) {
+    const std::string trip = m_photos + "/Trip";
+    writeJpeg(trip + "/wide.jpg", 640, 480);
+    writeJpeg(trip + "/tall.jpg", 300, 600);
+    writeFile(trip + "/broken.jpg", "not a picture");
+    AlbumSession session(m_app);
+    session.settings.automatedMode = true;
+    ASSERT_TRUE(session.openFolder(trip, m_host));
+    session.selectPhoto(2);  // wide.jpg makes the index image
+
+    const JobResult result = compileAlbum(session, m_host);
+    EXPECT_TRUE(result.completed()) << result.reason;
+    EXPECT_EQ(result.failedPictures, 1);
+    const std::string written = page("Trip");
+    EXPECT_NE(written.find("index/tall.jpg\" width=\"80\" height=\"160\""), std::string::npos) << written;
+    EXPECT_NE(written.find("index/wide.jpg\" width=\"160\" height=\"120\""), std::string::npos) << written;
+    EXPECT_NE(written.find("index/broken.jpg\" width=\"160\" height=\"120\""), std::string::npos) << written;
+    EXPECT_NE(readFile(m_photos + "/Album/index.htm").find("<a href=\"Trip.htm\"><img src=\"img\\Trip.jpg\" width=\"320\" "
+                                                           "height=\"240\""),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillaby::album

@@ -1,0 +1,160 @@
+#include "album/album_index_compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <regex>
+
+#include "tests/album/album_test_support.h"
+#include "tests/album/fake_job_host.h"
+
+namespace quillaby::album {
+namespace {
+
+using test::exists;
+using test::FakeJobHost;
+using test::readFile;
+using test::TempFolder;
+using test::writeFile;
+using test::writeJpeg;
+
+class AlbumIndexCompilerTest : public ::testing::Test {
+protected:
+    AlbumIndexCompilerTest()
+        : m_app(test::makeApplicationFolder(m_temp.path())),
+          m_photos(m_temp.path() + "/Photos"),
+          m_album(m_photos + "/Album/"),
+          m_session(m_app) {
+        writeFile(m_photos + "/Trip/a.jpg", "x");
+    }
+
+    JobResult compile() {
+        EXPECT_TRUE(m_session.openFolder(m_photos + "/Trip", m_host));
+        return compileAlbumIndex(m_session, m_host);
+    }
+    std::string index() const { return test::maskDate(readFile(m_album + "index.htm")); }
+    static std::string cell(const std::string& page, int w, int h) {
+        const std::string stem = page.substr(0, page.size() - 3);
+        return "<a href=\"" + page + "\"><img src=\"img\\" + stem + "jpg\" width=\"" + std::to_string(w) +
+               "\" height=\"" + std::to_string(h) + "\" alt=\"" + page + "\" align=\"middle\" border=\"0\"></a>";
+    }
+
+    TempFolder m_temp;
+    std::string m_app;
+    std::string m_photos;
+    std::string m_album;
+    AlbumSession m_session;
+    FakeJobHost m_host;
+};
+
+TEST_F(AlbumIndexCompilerTest, ListsTheAlbumsWithTheirTitlesAndDates) {
+    writeFile(m_photos + "/info.txt", "Our photos\r\nAll of them\r\n\r\n");
+    for (const char* page : {"c.htm", "b.htm", "A.htm", "20011207.htm", "index.htm", "INDEX.HTM", "~old.htm",
+                             "notes.txt"})
+        writeFile(m_album + page, "album page");
+    writeJpeg(m_album + "img/A.jpg", 320, 240);
+    writeFile(m_photos + "/A/info.txt", "Alpha\r\n");
+    writeFile(m_photos + "/b/info.txt", "\r\nline two\r\n");        // empty title: the album name
+    writeFile(m_photos + "/20011207/info.txt", "Zoo\r\n");           // title and date
+    m_session.settings.albumsPerRow = 2;
+
+    const JobResult result = compile();
+    ASSERT_TRUE(result.ok()) << result.reason;
+    EXPECT_EQ(index(), "[0]Our photos[1]Our photos[2]All of them[3]" + cell("20011207.htm", 50, 40) +
+                           "[4]Zoo<br>Friday, December 07, 2001[5]" + cell("A.htm", 320, 240) + "[4]Alpha[7]" +
+                           cell("b.htm", 50, 40) + "[4]b[5]" + cell("c.htm", 50, 40) +
+                           "[4][9]\r\n4 albums, created with Quillaby on DATE[10]\r\n\r\n\r\n");
+    EXPECT_EQ(m_host.percents, (std::vector<int>{0, 25, 50, 75, 100}));
+    EXPECT_EQ(m_host.statuses.front(), "Compiling Album Index... initialising...");
+    EXPECT_EQ(m_host.statuses[1], "Compiling Album Index...20011207.htm");
+    EXPECT_EQ(m_host.mainStatuses.back(), "Album created!");
+    EXPECT_EQ(readFile(m_album + "img/b.gif"), "GIF89a");
+}
+
+TEST_F(AlbumIndexCompilerTest, FiveAlbumsTwoPerRow) {
+    for (const char* page : {"1.htm", "2.htm", "3.htm", "4.htm", "5.htm"}) writeFile(m_album + page, "x");
+    m_session.settings.albumsPerRow = 2;
+    ASSERT_TRUE(compile().ok());
+    const std::string page = index();
+    static const std::regex marker(R"(\[(5|7)\])");
+    std::string breaks;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), marker); it != std::sregex_iterator(); ++it)
+        breaks += (*it)[1].str();
+    EXPECT_EQ(breaks, "5757");
+}
+
+TEST_F(AlbumIndexCompilerTest, WithoutDetailsTheCollectionPathIsTheTitle) {
+    std::filesystem::create_directories(m_album);
+    ASSERT_TRUE(compile().ok());
+    EXPECT_EQ(index(), "[0]" + m_photos + "/[1]" + m_photos + "/[2][3][9]\r\n0 albums, created with Quillaby on "
+                                                              "DATE[10]\r\n\r\n\r\n");
+}
+
+TEST_F(AlbumIndexCompilerTest, DetailsStyleIsUsedAndItsResourcesCopied) {
+    writeFile(m_photos + "/HTML/Index.htm", "<{INSERT Page Title}{INSERT Title}{INSERT Description}"
+                                            "{INSERT First Photo}{INSERT First Description}{INSERT Next Photo}"
+                                            "{INSERT Last Description in Row}{INSERT New Row Photo}"
+                                            "{INSERT Last Description in Table}{INSERT Album Information}>");
+    writeFile(m_photos + "/HTML/Index/index.css", "css");
+    writeFile(m_photos + "/info.txt", "T\r\nD\r\n\r\n" + m_photos + "/HTML/Index.htm\r\n");
+    std::filesystem::create_directories(m_album);
+    ASSERT_TRUE(compile().ok());
+    EXPECT_EQ(index(), "<TTD\r\n0 albums, created with Quillaby on DATE>\r\n\r\n\r\n");
+    EXPECT_EQ(readFile(m_album + "img/index.css"), "css");
+    EXPECT_FALSE(exists(m_album + "img/a.css"));
+}
+
+TEST_F(AlbumIndexCompilerTest, FailuresWriteNoIndex) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        JobResult::Status status;
+        const char* reasonMentions;
+    };
+    const Case cases[] = {
+        {"no album folder", [] {}, JobResult::Status::Stopped, "Album"},
+        {"no noimage.jpg",
+         [this] {
+             writeFile(m_album + "Trip.htm", "x");
+             std::filesystem::remove(m_app + "/noimage.jpg");
+         },
+         JobResult::Status::Stopped, "noimage.jpg"},
+        {"style without placeholders",
+         [this] {
+             writeFile(m_album + "Trip.htm", "x");
+             writeFile(m_app + "/HTML/~Default.htm", "plain page");
+         },
+         JobResult::Status::Stopped, "~Default.htm"},
+        {"cancel",
+         [this] {
+             writeFile(m_album + "Trip.htm", "x");
+             m_host.cancelAfterPercents = 2;
+         },
+         JobResult::Status::Cancelled, "Cancelled"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(m_album);
+        m_host = FakeJobHost();
+        writeFile(m_app + "/HTML/~Default.htm", test::markerStyle());
+        test::writeJpeg(m_app + "/noimage.jpg", 50, 40);
+        c.arrange();
+        const JobResult result = compile();
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_NE(result.reason.find(c.reasonMentions), std::string::npos) << c.name << ": " << result.reason;
+        EXPECT_FALSE(exists(m_album + "index.htm")) << c.name;
+        EXPECT_FALSE(exists(m_album + "img")) << c.name;
+    }
+}
+
+TEST_F(AlbumIndexCompilerTest, MissingResourceFolderStopsAfterThePageIsWritten) {
+    writeFile(m_photos + "/info.txt", "T\r\nD\r\n\r\n" + m_photos + "/HTML/Gone.htm\r\n");
+    writeFile(m_album + "Trip.htm", "x");
+    const JobResult result = compile();
+    EXPECT_EQ(result.status, JobResult::Status::Stopped);
+    EXPECT_NE(result.reason.find("Gone"), std::string::npos) << result.reason;
+    EXPECT_TRUE(index().starts_with("[0]T[1]T[2]D[3]"));  // the default style stood in
+}
+
+}  // namespace
+}  // namespace quillaby::album

@@ -1,0 +1,37 @@
+#include "album/html_names.h"
+
+#include <gtest/gtest.h>
+
+namespace quillaby::album {
+namespace {
+
+TEST(HtmlNamesTest, OddFileNames) {
+    struct Case {
+        const char* name;
+        const char* text;  // alt and visible text
+        const char* link;  // href and src
+    };
+    const Case cases[] = {
+        {"my photo.jpg", "my photo.jpg", "my photo.jpg"},
+        {"Tom & Jerry.jpg", "Tom & Jerry.jpg", "Tom & Jerry.jpg"},
+        {"a&b.jpg", "a&amp;b.jpg", "a&amp;b.jpg"},
+        {"a&amp;b.jpg", "a&amp;amp;b.jpg", "a&amp;amp;b.jpg"},
+        {"a&1.jpg", "a&amp;1.jpg", "a&amp;1.jpg"},
+        {"a&#65;.jpg", "a&amp;#65;.jpg", "a&%2365;.jpg"},
+        {"end&", "end&", "end&"},
+        {"#1.jpg", "#1.jpg", "%231.jpg"},
+        {"100%.jpg", "100%.jpg", "100%25.jpg"},
+        {"why?.jpg", "why?.jpg", "why%3F.jpg"},
+        {"say \"hi\".jpg", "say &quot;hi&quot;.jpg", "say &quot;hi&quot;.jpg"},
+        {"<b>x.jpg", "&lt;b&gt;x.jpg", "&lt;b&gt;x.jpg"},
+        {"caf\xC3\xA9 \xE6\x97\xA5.jpg", "caf\xC3\xA9 \xE6\x97\xA5.jpg", "caf\xC3\xA9 \xE6\x97\xA5.jpg"},
+        {"back\\slash.jpg", "back\\slash.jpg", "back\\slash.jpg"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(htmlNameText(c.name), c.text) << c.name;
+        EXPECT_EQ(htmlNameLink(c.name), c.link) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace quillaby::album

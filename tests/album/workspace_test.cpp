@@ -1,0 +1,112 @@
+#include "album/workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "album/folder_date_title.h"
+#include "tests/album/album_test_support.h"
+
+namespace quillaby::album {
+namespace {
+
+using test::TempFolder;
+using test::writeFile;
+
+TEST(WorkspaceTest, ListsMatchingFilesIgnoringCaseInFileNameOrder) {
+    TempFolder temp;
+    for (const char* name : {"b.JPG", "a.jpg", "A.jpg", "c.jpeg", "d.gif", "e.BMP", "f.png", "g.jpg.txt",
+                             "h.Jpeg", "m.MPG", "n.avi", "o.mpeg", "p.mp4", ".jpg"})
+        writeFile(temp.path() + "/" + name, "x");
+    std::filesystem::create_directory(temp.path() + "/folder.jpg");
+
+    const FileListing photos = listFiles(temp.path(), kPhotoPatterns);
+    ASSERT_TRUE(photos.ok);
+    EXPECT_EQ(photos.names,
+              (std::vector<std::string>{".jpg", "A.jpg", "a.jpg", "b.JPG", "c.jpeg", "d.gif", "e.BMP", "h.Jpeg"}));
+    EXPECT_EQ(listFiles(temp.path(), kMoviePatterns).names,
+              (std::vector<std::string>{"m.MPG", "n.avi", "o.mpeg"}));
+}
+
+TEST(WorkspaceTest, MissingFolderCannotBeListed) {
+    TempFolder temp;
+    const FileListing listing = listFiles(temp.path() + "/nowhere", kPhotoPatterns);
+    EXPECT_FALSE(listing.ok);
+    EXPECT_NE(listing.error.find("nowhere"), std::string::npos);
+}
+
+TEST(WorkspaceTest, DerivedNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"IMG_01.JPEG", "IMG_01.jpg"}, {"a.gif", "a.jpg"}, {"a.jpg", "a.jpg"},
+        {"my.trip.bmp", "my.trip.jpg"}, {"noext", "noext.jpg"}, {"Trip.htm", "Trip.jpg"},
+    };
+    for (const auto& [name, derived] : cases) EXPECT_EQ(derivedName(name, "jpg"), derived) << name;
+}
+
+TEST(WorkspaceTest, FoldersOfAnAlbum) {
+    struct Case {
+        const char* imageFolder;
+        const char* collection;  // nullptr: none
+        const char* page;
+        const char* index;
+    };
+    const Case cases[] = {
+        {"/Photos/Trip/", "/Photos/", "/Photos/Album/Trip.htm", "/Photos/Album/index.htm"},
+        {"/Photos/Trip", "/Photos/", "/Photos/Album/Trip.htm", "/Photos/Album/index.htm"},
+        {"/Photos/2001 Trip/", "/Photos/", "/Photos/Album/2001 Trip.htm", "/Photos/Album/index.htm"},
+        {"/Trip/", "/", "/Album/Trip.htm", "/Album/index.htm"},
+        {"/", nullptr, "", ""},
+    };
+    for (const Case& c : cases) {
+        const auto collection = collectionFolder(c.imageFolder);
+        ASSERT_EQ(collection.has_value(), c.collection != nullptr) << c.imageFolder;
+        if (collection) {
+            EXPECT_EQ(*collection, c.collection);
+        }
+        EXPECT_EQ(albumPagePath(c.imageFolder), c.page);
+        EXPECT_EQ(albumIndexPagePath(c.imageFolder), c.index);
+    }
+}
+
+TEST(WorkspaceTest, NormalFolderPaths) {
+    EXPECT_EQ(normalFolderPath("/Photos/Trip/"), "/Photos/Trip");
+    EXPECT_EQ(normalFolderPath("/Photos/./Zoo/../Trip"), "/Photos/Trip");
+    EXPECT_EQ(normalFolderPath("/"), "/");
+    EXPECT_EQ(folderWithSlash("/"), "/");
+    EXPECT_EQ(folderWithSlash("/Photos/Trip"), "/Photos/Trip/");
+}
+
+TEST(WorkspaceTest, FileNameOrderIgnoresCaseThenUsesBytes) {
+    EXPECT_TRUE(fileNameLess("A.htm", "b.htm"));
+    EXPECT_TRUE(fileNameLess("b.htm", "C.htm"));
+    EXPECT_TRUE(fileNameLess("A.jpg", "a.jpg"));
+    EXPECT_FALSE(fileNameLess("a.jpg", "A.jpg"));
+    EXPECT_FALSE(fileNameLess("a.jpg", "a.jpg"));
+    EXPECT_TRUE(fileNameLess("a", "a.jpg"));
+}
+
+TEST(FolderDateTest, FolderNamesThatSpellADate) {
+    struct Case {
+        const char* name;
+        std::optional<CalendarDate> date;
+    };
+    const Case cases[] = {
+        {"20011207", CalendarDate{2001, 12, 7}},
+        {"20011207 Zoo", CalendarDate{2001, 12, 7}},
+        {"20000229", CalendarDate{2000, 2, 29}},
+        {"20010229", std::nullopt},  // not a leap year
+        {"19000229", std::nullopt},
+        {"20011301", std::nullopt},
+        {"20011200", std::nullopt},
+        {"20010431", std::nullopt},
+        {"2001120", std::nullopt},  // seven characters
+        {"2001 Trip", std::nullopt},
+        {"Holidays", std::nullopt},
+        {"2001-12-07", std::nullopt},
+        {"00001207", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(folderDate(c.name), c.date) << c.name;
+}
+
+}  // namespace
+}  // namespace quillaby::album
