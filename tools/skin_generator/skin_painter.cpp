@@ -50,12 +50,13 @@ void SkinPainter::clouds(QRect band) {
     m_painter.save();
     m_painter.setClipRect(band);
     m_painter.setPen(Qt::NoPen);
-    QColor cloud(255, 255, 255, 46);
+    QColor cloud(255, 255, 255, 40);
     m_painter.setBrush(cloud);
-    // A few soft puffs along the band, placed by its width so every window gets its own.
+    // A few soft puffs, placed by the band's width so every window gets its own; they keep to
+    // the right part, away from the title text.
     const int w = band.width();
     const int h = band.height();
-    const double spots[][3] = {{0.18, 0.95, 1.0}, {0.55, 1.05, 1.3}, {0.82, 0.9, 0.9}};
+    const double spots[][3] = {{0.66, 1.05, 1.3}, {0.88, 0.9, 0.9}};
     for (const auto& s : spots) {
         const double cx = band.left() + w * s[0];
         const double cy = band.top() + h * s[1];

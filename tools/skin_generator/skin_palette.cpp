@@ -35,8 +35,8 @@ std::vector<SkinPalette> skinPalettes() {
     SkinPalette sky;
     sky.folderName = QStringLiteral("Blue Sky");
     sky.frame = QColor(0x1d, 0x5c, 0x9c);
-    sky.titleTop = QColor(0x63, 0xae, 0xf0);
-    sky.titleBottom = QColor(0x2e, 0x7c, 0xcf);
+    sky.titleTop = QColor(0x2a, 0x6f, 0xb8);
+    sky.titleBottom = QColor(0x1d, 0x5a, 0x9e);
     sky.titleText = QColor(0xff, 0xff, 0xff);
     sky.titleGlyph = QColor(0xff, 0xff, 0xff);
     sky.closePressed = QColor(0xe0, 0x5a, 0x47);
