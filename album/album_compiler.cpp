@@ -169,11 +169,12 @@ JobResult compileAlbum(AlbumSession& session, JobHost& host) {
     if (!writeFileAtomically(albumPage, page, &error)) return stop(error);
 
     // Resources of the chosen style; without a choice there is nothing to copy from.
-    const std::string chosenStyle = session.selectedStylePath();
-    if (chosenStyle.empty())
+    if (session.selectedStylePath().empty())
         return stop("The album page was written, but no album style is chosen, so no style resources were "
                     "copied.");
-    const JobResult copied = copyStyleResources(styleResourceFolder(chosenStyle), albumFolder, host);
+    // The resources belong to the style the page was made with: the default one when the chosen
+    // file has gone.
+    const JobResult copied = copyStyleResources(styleResourceFolder(style.path), albumFolder, host);
     if (!copied.completed()) return stop(copied.reason);
 
     if (settings.autoIndex) {

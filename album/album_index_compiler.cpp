@@ -155,9 +155,10 @@ JobResult compileAlbumIndex(const AlbumSession& session, JobHost& host) {
 
     host.setMainStatus("Album created!");
 
-    const std::string resourceStyle =
-        details.stylePath.empty() ? defaultStylePath(session.applicationFolder()) : details.stylePath;
-    return copyStyleResources(styleResourceFolder(resourceStyle), albumFolder, host);
+    // The resources of the style actually read. A style path in info.txt that names no file (it
+    // may come with a collection from elsewhere) must not pick the folder that gets copied into
+    // the published album.
+    return copyStyleResources(styleResourceFolder(style.path), albumFolder, host);
 }
 
 }  // namespace quillaby::album

@@ -147,13 +147,27 @@ TEST_F(AlbumIndexCompilerTest, FailuresWriteNoIndex) {
     }
 }
 
-TEST_F(AlbumIndexCompilerTest, MissingResourceFolderStopsAfterThePageIsWritten) {
-    writeFile(m_photos + "/info.txt", "T\r\nD\r\n\r\n" + m_photos + "/HTML/Gone.htm\r\n");
+TEST_F(AlbumIndexCompilerTest, ResourcesComeFromTheStyleThatWasRead) {
     writeFile(m_album + "Trip.htm", "x");
+    // A style path naming no file: the default style is read, and so are its resources copied,
+    // never a folder beside the missing file.
+    writeFile(m_photos + "/Private/key", "secret");
+    writeFile(m_photos + "/info.txt", "T\r\nD\r\n\r\n" + m_photos + "/Private.htm\r\n");
+    ASSERT_TRUE(compile().ok());
+    EXPECT_TRUE(index().starts_with("[0]T[1]T[2]D[3]"));
+    EXPECT_TRUE(exists(m_album + "img/a.css"));
+    EXPECT_FALSE(exists(m_album + "img/key"));
+
+    // An existing style without resource folder: the page is written, then the compile stops.
+    std::filesystem::remove_all(m_album + "img");
+    std::filesystem::remove(m_album + "index.htm");
+    writeFile(m_photos + "/HTML/Bare.htm", test::markerStyle());
+    writeFile(m_photos + "/info.txt", "T\r\nD\r\n\r\n" + m_photos + "/HTML/Bare.htm\r\n");
     const JobResult result = compile();
     EXPECT_EQ(result.status, JobResult::Status::Stopped);
-    EXPECT_NE(result.reason.find("Gone"), std::string::npos) << result.reason;
-    EXPECT_TRUE(index().starts_with("[0]T[1]T[2]D[3]"));  // the default style stood in
+    EXPECT_NE(result.reason.find("HTML/Bare/"), std::string::npos) << result.reason;
+    EXPECT_TRUE(exists(m_album + "index.htm"));
+    EXPECT_FALSE(exists(m_album + "img"));
 }
 
 }  // namespace
