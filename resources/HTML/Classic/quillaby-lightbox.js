@@ -1,0 +1,157 @@
+/* Quillaby photo viewer: shows the photo of a clicked thumbnail large over the page.
+ * Arrow keys and swipes step through the photos, Esc, the close button or a click beside the
+ * photo return to the page. Only links to pictures are taken over: movies and album pages open
+ * as usual, and without JavaScript every link simply opens its photo. No dependencies.
+ * The same file ships with every Quillaby style; each style themes it with the qlb-* classes. */
+(function () {
+  'use strict';
+
+  var PICTURE = /\.(jpe?g|gif|bmp|png|webp)$/i;
+
+  function pictureLinks() {
+    var all = document.querySelectorAll('main a[href]');
+    var links = [];
+    for (var i = 0; i < all.length; i++) {
+      var a = all[i];
+      if (a.querySelector('img') && PICTURE.test(a.pathname)) links.push(a);
+    }
+    return links;
+  }
+
+  function element(tag, className, parent) {
+    var node = document.createElement(tag);
+    if (className) node.className = className;
+    if (parent) parent.appendChild(node);
+    return node;
+  }
+
+  function button(className, label, symbol, parent) {
+    var b = element('button', 'qlb-btn ' + className, parent);
+    b.type = 'button';
+    b.setAttribute('aria-label', label);
+    b.title = label;
+    b.textContent = symbol;
+    return b;
+  }
+
+  function start() {
+    var links = pictureLinks();
+    if (!links.length) return;
+
+    var overlay = element('div', 'qlb', document.body);
+    overlay.hidden = true;
+    overlay.setAttribute('role', 'dialog');
+    overlay.setAttribute('aria-modal', 'true');
+    overlay.setAttribute('aria-label', 'Photo viewer');
+    var counter = element('div', 'qlb-counter', overlay);
+    counter.setAttribute('aria-live', 'polite');
+    var prev = button('qlb-prev', 'Previous photo', '\u2039', overlay);
+    var figure = element('figure', 'qlb-figure', overlay);
+    var picture = element('img', 'qlb-img', figure);
+    picture.alt = '';
+    var caption = element('figcaption', 'qlb-caption', figure);
+    var next = button('qlb-next', 'Next photo', '\u203A', overlay);
+    var close = button('qlb-close', 'Close (Esc)', '\u00D7', overlay);
+    var buttons = [close, prev, next];
+
+    var current = -1;
+    var opener = null;
+
+    function nameOf(link) {
+      var thumb = link.querySelector('img');
+      return (thumb && thumb.alt) || decodeURIComponent(link.pathname.split('/').pop());
+    }
+
+    function show(index) {
+      var count = links.length;
+      current = (index + count) % count;
+      var link = links[current];
+      caption.textContent = nameOf(link);
+      picture.alt = nameOf(link);
+      picture.src = link.href;
+      counter.textContent = (current + 1) + ' / ' + count;
+      prev.hidden = next.hidden = count < 2;
+      // Fetch the neighbours now so stepping feels instant.
+      if (count > 1) {
+        new Image().src = links[(current + 1) % count].href;
+        new Image().src = links[(current - 1 + count) % count].href;
+      }
+    }
+
+    function open(index, from) {
+      opener = from || null;
+      show(index);
+      overlay.hidden = false;
+      document.body.classList.add('qlb-open');
+      close.focus();
+    }
+
+    function shut() {
+      overlay.hidden = true;
+      document.body.classList.remove('qlb-open');
+      picture.removeAttribute('src');
+      current = -1;
+      if (opener) opener.focus();
+    }
+
+    picture.addEventListener('error', function () {
+      if (current >= 0) caption.textContent = nameOf(links[current]) + ' (cannot be shown here)';
+    });
+
+    links.forEach(function (link, index) {
+      link.addEventListener('click', function (event) {
+        if (event.defaultPrevented || event.button !== 0 || event.ctrlKey || event.metaKey ||
+            event.shiftKey || event.altKey) return;
+        event.preventDefault();
+        open(index, link);
+      });
+    });
+
+    prev.addEventListener('click', function () { show(current - 1); });
+    next.addEventListener('click', function () { show(current + 1); });
+    close.addEventListener('click', shut);
+    overlay.addEventListener('click', function (event) {
+      if (event.target === overlay || event.target === figure) shut();
+    });
+
+    document.addEventListener('keydown', function (event) {
+      if (overlay.hidden) return;
+      switch (event.key) {
+        case 'Escape': shut(); break;
+        case 'ArrowLeft': case 'ArrowUp': case 'PageUp': show(current - 1); break;
+        case 'ArrowRight': case 'ArrowDown': case 'PageDown': case ' ': show(current + 1); break;
+        case 'Home': show(0); break;
+        case 'End': show(links.length - 1); break;
+        case 'Tab': {
+          // Keep the focus inside the viewer while it is open.
+          var shown = buttons.filter(function (b) { return !b.hidden; });
+          var at = shown.indexOf(document.activeElement);
+          var to = event.shiftKey ? at - 1 : at + 1;
+          shown[(to + shown.length) % shown.length].focus();
+          break;
+        }
+        default: return;
+      }
+      event.preventDefault();
+    });
+
+    // Swipes: a mostly horizontal stroke of 40 pixels or more steps.
+    var touchX = null;
+    var touchY = null;
+    overlay.addEventListener('touchstart', function (event) {
+      if (event.touches.length !== 1) { touchX = null; return; }
+      touchX = event.touches[0].clientX;
+      touchY = event.touches[0].clientY;
+    }, { passive: true });
+    overlay.addEventListener('touchend', function (event) {
+      if (touchX === null) return;
+      var dx = event.changedTouches[0].clientX - touchX;
+      var dy = event.changedTouches[0].clientY - touchY;
+      touchX = null;
+      if (Math.abs(dx) >= 40 && Math.abs(dx) > Math.abs(dy) * 1.5) show(current + (dx < 0 ? 1 : -1));
+    });
+  }
+
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
+  else start();
+}());

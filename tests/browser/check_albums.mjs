@@ -1,0 +1,309 @@
+// Builds a small collection with awkward file names, lets quillaby-cli write its albums in every
+// installed style, and opens the pages in headless Chromium: every picture loads, every link
+// leads to a file, nothing lands on the console, no file name runs as script, the layout fits a
+// phone, and the photo viewer opens, steps and closes from the keyboard. Screenshots of every
+// style at desktop and phone widths go to the screenshot folder.
+//
+//   node check_albums.mjs QUILLABY_CLI SCREENSHOT_FOLDER
+
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const [cli, screenshotFolder] = process.argv.slice(2);
+if (!cli || !screenshotFolder) {
+  console.error('usage: node check_albums.mjs QUILLABY_CLI SCREENSHOT_FOLDER');
+  process.exit(2);
+}
+const applicationFolder = path.dirname(path.resolve(cli));
+const CHROMIUM = process.env.QUILLABY_CHROMIUM || '/usr/bin/chromium';
+
+const failures = [];
+function check(condition, message) {
+  if (!condition) failures.push(message);
+  return condition;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sample collection.
+
+// A photo of the given size with a few shapes, so screenshots show real pictures.
+function makePicture(file, width, height, hue, label) {
+  execFileSync('convert', [
+    '-size', `${width}x${height}`, `gradient:hsl(${hue},60%,62%)-hsl(${(hue + 50) % 360},55%,30%)`,
+    '-fill', 'rgba(255,255,255,0.35)', '-draw', `circle ${width * 0.7},${height * 0.3} ${width * 0.7},${height * 0.12}`,
+    '-fill', 'rgba(0,0,0,0.25)', '-draw', `polygon 0,${height} ${width * 0.35},${height * 0.45} ${width * 0.7},${height}`,
+    '-fill', 'white', '-font', 'Liberation-Sans-Bold', '-pointsize', String(Math.round(height / 9)),
+    '-gravity', 'south', '-annotate', '+0+12', label,
+    file,
+  ]);
+}
+
+const ALBUMS = [
+  {
+    folder: 'Trip & Friends Été',
+    title: 'Summer trip with friends',
+    description: 'Four days by the sea.<br>Sun, sand and far too much ice cream.',
+    photos: [
+      ['beach day.jpg', 900, 600, 200, 'beach'],
+      ['fish & chips.jpg', 800, 600, 30, 'fish'],
+      ['room #5.jpg', 600, 800, 280, 'room'],
+      ['100% fun.jpg', 1000, 560, 120, 'fun'],
+      ['say "cheese".jpg', 640, 480, 330, 'cheese'],
+      ["Bob's dog.jpg", 700, 700, 60, 'dog'],
+      ['a<b.jpg', 640, 480, 170, 'a<b'],
+      ['Ærøskøbing café.jpg', 800, 533, 10, 'café'],
+      ['<img src=x onerror=window.__quillabyInjected=1>.jpg', 640, 480, 240, 'trap'],
+      ['animation.gif', 400, 300, 90, 'gif'],
+      ['old scan.bmp', 480, 360, 150, 'bmp'],
+    ],
+    movies: ['clip.avi', 'holiday film.mpg'],
+  },
+  {
+    folder: '20240615 Zoo #2',
+    title: 'A day at the zoo',
+    description: '',
+    photos: [
+      ['giraffe.jpg', 600, 900, 45, 'giraffe'],
+      ['penguins.jpg', 900, 600, 210, 'penguins'],
+      ['lion.jpg', 800, 600, 25, 'lion'],
+    ],
+    movies: [],
+  },
+];
+
+function buildCollection(root, styleName) {
+  for (const album of ALBUMS) {
+    const folder = path.join(root, album.folder);
+    fs.mkdirSync(folder, { recursive: true });
+    for (const [name, w, h, hue, label] of album.photos) makePicture(path.join(folder, name), w, h, hue, label);
+    for (const name of album.movies) fs.writeFileSync(path.join(folder, name), 'RIFF\0\0\0\0AVI not really a movie');
+    // Title, description, index-image source (first photo), style.
+    fs.writeFileSync(path.join(folder, 'info.txt'),
+      [album.title, album.description, album.photos[0][0], ''].join('\r\n') + '\r\n');
+  }
+  // The index page of the collection uses the style under test too.
+  fs.writeFileSync(path.join(root, 'info.txt'),
+    ['Photo albums', 'Everything we kept from this year.', '',
+      path.join(applicationFolder, 'HTML', `${styleName}.htm`)].join('\r\n') + '\r\n');
+}
+
+function installedStyles() {
+  return fs.readdirSync(path.join(applicationFolder, 'HTML'))
+    .filter((name) => name.toLowerCase().endsWith('.htm'))
+    .map((name) => name.slice(0, -4))
+    .sort();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page checks.
+
+// Collects what goes wrong on a page; report(label) files it under the page just checked.
+function watch(page) {
+  let problems = [];
+  page.on('console', (msg) => { if (msg.type() === 'error') problems.push(`console error: ${msg.text()}`); });
+  page.on('pageerror', (error) => problems.push(`script error: ${error.message}`));
+  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  page.on('dialog', (dialog) => { problems.push(`dialog opened: ${dialog.message()}`); dialog.dismiss(); });
+  return (label) => {
+    problems.forEach((p) => check(false, `${label}: ${p}`));
+    problems = [];
+  };
+}
+
+async function checkPictures(page, label) {
+  // The viewer's own picture is empty while it is closed.
+  const broken = await page.$$eval('img:not(.qlb-img)', (imgs) => imgs
+    .filter((img) => !(img.complete && img.naturalWidth > 0))
+    .map((img) => img.getAttribute('src')));
+  check(broken.length === 0, `${label}: pictures that do not load: ${broken.join(', ')}`);
+}
+
+// Every link of the page leads to an existing file; returns the decoded target paths.
+async function checkLinks(page, label) {
+  const hrefs = await page.$$eval('a[href]', (links) => links.map((a) => a.href));
+  const targets = [];
+  for (const href of hrefs) {
+    const url = new URL(href);
+    if (url.protocol !== 'file:') { check(false, `${label}: link leaves the album: ${href}`); continue; }
+    check(url.hash === '' && url.search === '', `${label}: link with a fragment or query: ${href}`);
+    const target = fileURLToPath(url);
+    check(fs.existsSync(target), `${label}: link to a missing file: ${href}`);
+    targets.push(target);
+  }
+  return targets;
+}
+
+async function checkFitsPhone(page, label) {
+  const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+  check(overflow <= 0, `${label}: wider than a phone screen by ${overflow} pixels`);
+}
+
+// Does a click on this link stay on the page (taken by the viewer) or navigate? The window
+// listener runs after the link's own and cancels navigation either way.
+async function clickIsTaken(page, selector) {
+  return page.$eval(selector, (link) => {
+    let taken = null;
+    const spy = (event) => { taken = event.defaultPrevented; event.preventDefault(); };
+    window.addEventListener('click', spy);
+    link.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, button: 0 }));
+    window.removeEventListener('click', spy);
+    return taken;
+  });
+}
+
+async function viewerState(page) {
+  return page.evaluate(() => {
+    const overlay = document.querySelector('.qlb');
+    const img = overlay && overlay.querySelector('.qlb-img');
+    return {
+      open: !!overlay && !overlay.hidden && getComputedStyle(overlay).display !== 'none',
+      src: img ? img.src : null,
+    };
+  });
+}
+
+// Waits until the viewer's picture has loaded or failed, however long that takes.
+async function waitForViewerPicture(page) {
+  await page.waitForFunction(() => {
+    const img = document.querySelector('.qlb .qlb-img');
+    return img && img.complete;
+  }, null, { timeout: 0 });
+}
+
+async function checkViewer(page, label, shot) {
+  const photoLinks = await page.$$eval('main a[href]', (links) => links
+    .filter((a) => a.querySelector('img') && /\.(jpe?g|gif|bmp)$/i.test(a.pathname))
+    .map((a) => a.href));
+  if (!check(photoLinks.length >= 3, `${label}: too few photo links to step through`)) return;
+
+  await page.locator('main a[href]').first().click();
+  let state = await viewerState(page);
+  if (!check(state.open, `${label}: clicking a thumbnail does not open the viewer`)) return;
+  check(state.src === photoLinks[0], `${label}: viewer shows ${state.src}, not ${photoLinks[0]}`);
+  await waitForViewerPicture(page);
+  const loaded = await page.$eval('.qlb .qlb-img', (img) => img.naturalWidth > 0);
+  check(loaded, `${label}: the viewer's photo does not load`);
+  if (shot) await page.screenshot({ path: shot });
+
+  await page.keyboard.press('ArrowRight');
+  state = await viewerState(page);
+  check(state.src === photoLinks[1], `${label}: ArrowRight shows ${state.src}, not ${photoLinks[1]}`);
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowLeft');
+  state = await viewerState(page);
+  check(state.src === photoLinks[1], `${label}: ArrowLeft shows ${state.src}, not ${photoLinks[1]}`);
+  await page.keyboard.press('Escape');
+  state = await viewerState(page);
+  check(!state.open, `${label}: Escape does not close the viewer`);
+  const focusBack = await page.evaluate(() => document.activeElement && document.activeElement.tagName);
+  check(focusBack === 'A', `${label}: focus does not return to the thumbnail after closing`);
+
+  const movie = await page.$('main a[href$=".avi" i], main a[href$=".mpg" i]');
+  if (check(movie !== null, `${label}: no movie link`)) {
+    const taken = await clickIsTaken(page, 'main a[href$=".avi" i], main a[href$=".mpg" i]');
+    check(taken === false, `${label}: a movie link does not open the movie`);
+  }
+}
+
+function expectedTargets(root, album) {
+  return [...album.photos.map((p) => p[0]), ...album.movies].map((name) => path.join(root, album.folder, name));
+}
+
+async function checkStyle(context, styleName) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'quillaby-browser-'));
+  const slug = styleName.replace(/[^A-Za-z0-9]+/g, '').toLowerCase() || 'style';
+  try {
+    buildCollection(root, styleName);
+    try {
+      execFileSync(cli, ['--quiet', '--style', styleName, '--file-names', 'on', '--auto-thumbnails', 'on',
+        '--auto-index', 'on', '--photos-per-row', '4', '--albums-per-row', '3',
+        'album', ...ALBUMS.map((a) => path.join(root, a.folder))], { stdio: ['ignore', 'pipe', 'pipe'] });
+    } catch (error) {
+      // A failed picture makes the CLI exit 1 but the pages are still written; the page checks
+      // below then show what is missing.
+      check(false, `${styleName}: quillaby-cli failed: ${String(error.stderr || error.message).trim()}`);
+    }
+
+    const albumFolder = path.join(root, 'Album');
+    const albumPage = path.join(albumFolder, `${ALBUMS[0].folder}.htm`);
+    const indexPage = path.join(albumFolder, 'index.htm');
+    if (!check(fs.existsSync(albumPage), `${styleName}: album page not written`)) return;
+    if (!check(fs.existsSync(indexPage), `${styleName}: album index page not written`)) return;
+
+    const views = [
+      { name: 'desktop', width: 1280, height: 860 },
+      { name: 'phone', width: 390, height: 844 },
+    ];
+    for (const view of views) {
+      const page = await context.newPage();
+      await page.setViewportSize({ width: view.width, height: view.height });
+
+      const report = watch(page);
+      let label = `${styleName} album page (${view.name})`;
+      await page.goto(pathToFileURL(albumPage).href, { waitUntil: 'load' });
+      await checkPictures(page, label);
+      const targets = await checkLinks(page, label);
+      for (const file of expectedTargets(root, ALBUMS[0]))
+        check(targets.includes(file), `${label}: no link to ${path.basename(file)}`);
+      check(await page.evaluate(() => window.__quillabyInjected === undefined),
+        `${label}: a file name ran as script`);
+      const title = await page.title();
+      check(title === ALBUMS[0].folder, `${label}: page title is "${title}"`);
+      if (view.name === 'phone') await checkFitsPhone(page, label);
+      await page.screenshot({ path: path.join(screenshotFolder, `${slug}-album-${view.name}.png`), fullPage: true });
+      await checkViewer(page, label, path.join(screenshotFolder, `${slug}-viewer-${view.name}.png`));
+      report(label);
+
+      label = `${styleName} index page (${view.name})`;
+      await page.goto(pathToFileURL(indexPage).href, { waitUntil: 'load' });
+      await checkPictures(page, label);
+      const albums = await checkLinks(page, label);
+      for (const album of ALBUMS) {
+        const target = path.join(albumFolder, `${album.folder}.htm`);
+        check(albums.includes(target), `${label}: no link to ${album.folder}.htm`);
+      }
+      const text = await page.evaluate(() => document.body.textContent);
+      for (const album of ALBUMS) check(text.includes(album.title), `${label}: title "${album.title}" not shown`);
+      check(/2024/.test(text), `${label}: the date of the dated album is not shown`);
+      if (await page.$('main a[href$=".htm" i]'))
+        check(await clickIsTaken(page, 'main a[href$=".htm" i]') === false, `${label}: album links do not open`);
+      if (view.name === 'phone') await checkFitsPhone(page, label);
+      await page.screenshot({ path: path.join(screenshotFolder, `${slug}-index-${view.name}.png`), fullPage: true });
+      report(label);
+      await page.close();
+    }
+  } finally {
+    fs.rmSync(root, { recursive: true, force: true });
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+fs.mkdirSync(screenshotFolder, { recursive: true });
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quillaby-chromium-'));
+let context;
+try {
+  context = await chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+  const styles = installedStyles();
+  check(styles.includes('~Default'), 'the default style is not installed');
+  for (const style of styles) await checkStyle(context, style);
+} catch (error) {
+  failures.push(`browser check stopped: ${error.stack || error}`);
+} finally {
+  if (context) await context.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+
+if (failures.length) {
+  console.error(failures.join('\n'));
+  process.exit(1);
+}
