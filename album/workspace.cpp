@@ -131,7 +131,14 @@ std::optional<std::string> collectionFolder(const std::string& imageFolder) {
     while (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
     const size_t slash = trimmed.rfind('/');
     if (trimmed.empty() || slash == std::string::npos) return std::nullopt;
-    return trimmed.substr(0, slash + 1);
+    std::string parent = trimmed.substr(0, slash + 1);
+    // A mounted file system's top folder (a card, a disk) is the root of its own drive: the folder
+    // above it belongs to another file system and is no collection.
+    struct stat folderStat {}, parentStat {};
+    if (::stat(trimmed.c_str(), &folderStat) == 0 && ::stat(parent.c_str(), &parentStat) == 0 &&
+        folderStat.st_dev != parentStat.st_dev)
+        return std::nullopt;
+    return parent;
 }
 
 std::optional<std::string> albumFolder(const std::string& imageFolder) {

@@ -55,8 +55,8 @@ std::string folderWithSlash(const std::string& currentPath);
 // The last name of a folder path ("" for "/").
 std::string lastName(const std::string& path);
 
-// The folder that holds the image folder, ending in "/". The root "/" has none: an album can only
-// be made for a folder inside another folder. Accepts the image folder with or without "/".
+// The folder that holds the image folder, ending in "/". The root "/" and the top folder of any
+// mounted file system have none: an album can only be made for a folder inside another folder. Accepts the image folder with or without "/".
 std::optional<std::string> collectionFolder(const std::string& imageFolder);
 // collectionFolder + "Album/".
 std::optional<std::string> albumFolder(const std::string& imageFolder);

@@ -56,6 +56,7 @@ TEST(WorkspaceTest, FoldersOfAnAlbum) {
         {"/Photos/2001 Trip/", "/Photos/", "/Photos/Album/2001 Trip.htm", "/Photos/Album/index.htm"},
         {"/Trip/", "/", "/Album/Trip.htm", "/Album/index.htm"},
         {"/", nullptr, "", ""},
+        {"/proc/", nullptr, "", ""},  // the top folder of a mounted file system
     };
     for (const Case& c : cases) {
         const auto collection = collectionFolder(c.imageFolder);
