@@ -1,25 +1,124 @@
 #include "imaging/image_size.h"
 
-#include <vips/vips8>
+#include <glib.h>
+#include <malloc.h>
+#include <vips/vips.h>
 
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <mutex>
 
-#include "imaging/vips_thumbnailer.h"
-
 namespace quillaby::imaging {
+namespace {
+
+using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+uint32_t bigEndian(const unsigned char* p, int bytes) {
+    uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = (value << 8) | p[i];
+    return value;
+}
+
+uint32_t littleEndian(const unsigned char* p, int bytes) {
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
+    return value;
+}
+
+std::optional<PixelSize> positive(int64_t width, int64_t height) {
+    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return std::nullopt;
+    return PixelSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
+bool isStartOfFrame(int marker) {
+    // SOF0..SOF15 except DHT (C4), JPG (C8) and DAC (CC).
+    return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+}
+
+// Walks the marker segments from SOI to the first frame header, seeking over the large ones
+// (EXIF, ICC) instead of reading them.
+std::optional<PixelSize> jpegSize(std::FILE* file) {
+    if (std::fseek(file, 2, SEEK_SET) != 0) return std::nullopt;
+    for (;;) {
+        int c = std::fgetc(file);
+        if (c != 0xff) return std::nullopt;
+        while (c == 0xff) c = std::fgetc(file);  // fill bytes
+        if (c == EOF) return std::nullopt;
+        const int marker = c;
+        if (marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01) continue;
+        if (marker == 0xd9 || marker == 0xda) return std::nullopt;  // no frame before the scan
+        std::array<unsigned char, 2> lengthBytes{};
+        if (std::fread(lengthBytes.data(), 1, 2, file) != 2) return std::nullopt;
+        const uint32_t length = bigEndian(lengthBytes.data(), 2);
+        if (length < 2) return std::nullopt;
+        if (isStartOfFrame(marker)) {
+            std::array<unsigned char, 5> frame{};
+            if (length < 7 || std::fread(frame.data(), 1, frame.size(), file) != frame.size()) return std::nullopt;
+            return positive(bigEndian(frame.data() + 3, 2), bigEndian(frame.data() + 1, 2));
+        }
+        if (std::fseek(file, static_cast<long>(length) - 2, SEEK_CUR) != 0) return std::nullopt;
+    }
+}
+
+// The size from the fixed-layout start of a file, for the formats whose header says it plainly.
+// nullopt hands the file on to libvips (a JPEG whose frame header gives no height, for example).
+std::optional<PixelSize> sizeFromHeader(std::FILE* file) {
+    std::array<unsigned char, 32> head{};
+    const size_t got = std::fread(head.data(), 1, head.size(), file);
+    if (got >= 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff) return jpegSize(file);
+    if (got >= 24 && std::memcmp(head.data(), "\x89PNG\r\n\x1a\n", 8) == 0 &&
+        std::memcmp(head.data() + 12, "IHDR", 4) == 0)
+        return positive(bigEndian(head.data() + 16, 4), bigEndian(head.data() + 20, 4));
+    if (got >= 10 && (std::memcmp(head.data(), "GIF87a", 6) == 0 || std::memcmp(head.data(), "GIF89a", 6) == 0))
+        return positive(littleEndian(head.data() + 6, 2), littleEndian(head.data() + 8, 2));
+    if (got >= 26 && head[0] == 'B' && head[1] == 'M') {
+        const uint32_t infoSize = littleEndian(head.data() + 14, 4);
+        if (infoSize == 12)  // OS/2 core header: 16-bit sides
+            return positive(littleEndian(head.data() + 18, 2), littleEndian(head.data() + 20, 2));
+        if (infoSize >= 40) {
+            // A negative height marks rows stored top-down.
+            const auto height = static_cast<int32_t>(littleEndian(head.data() + 22, 4));
+            return positive(static_cast<int32_t>(littleEndian(head.data() + 18, 4)),
+                            height < 0 ? -static_cast<int64_t>(height) : height);
+        }
+    }
+    return std::nullopt;
+}
+
+void dropVipsWarning(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+}  // namespace
 
 bool initImaging(const char* argv0) {
     static std::once_flag once;
     static bool started = false;
     std::call_once(once, [argv0] {
+        // Blocks of a megabyte or more (a progressive JPEG's coefficients, libvips' strips) come
+        // straight from the system and go back to it when freed. Left to glibc's sliding
+        // threshold they would stay parked in each worker thread's arena, and the peaks of the
+        // threads would add up.
+        ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
         started = VIPS_INIT(argv0 ? argv0 : "quillaby") == 0;
         // A file rewritten under the same name must be read afresh, never served from the cache.
         vips_cache_set_max(0);
+        // Every picture that fails is reported through the job's host; libvips' own warnings
+        // about the same damage would only repeat it on stderr.
+        g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING, dropVipsWarning, nullptr);
     });
     return started;
 }
 
 std::optional<PixelSize> readImageSize(const std::string& path) {
+    std::array<char, 4096> buffer{};  // declared first: the stream uses it until it is closed
+    FilePtr file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) return std::nullopt;
+    std::setvbuf(file.get(), buffer.data(), _IOFBF, buffer.size());
+    if (auto size = sizeFromHeader(file.get())) return size;
+    file.reset();
+
     initImaging(nullptr);
     VipsImage* image = vips_image_new_from_file(path.c_str(), nullptr);
     if (!image) {

@@ -1,14 +1,70 @@
 #include "imaging/thumbnail_maker.h"
 
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+
+#include "imaging/turbo_thumbnailer.h"
 #include "imaging/vips_thumbnailer.h"
 
 namespace quillaby::imaging {
+namespace {
 
-ThumbnailMaker::ThumbnailMaker() = default;
+// Larger files are left to libvips, which reads them in strips.
+constexpr off_t kMaxFileInMemory = off_t{64} << 20;
+
+// Reads a whole file into `bytes`, reusing its capacity from the previous picture.
+bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxFileInMemory;
+    if (ok) {
+        bytes.resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        bytes.resize(done);
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Pictures that need much memory to decode (progressive JPEGs, everything libvips makes) take
+// turns across all makers, so the peak stays near one such picture however many threads run.
+std::mutex& heavyPictureGate() {
+    static std::mutex gate;
+    return gate;
+}
+
+}  // namespace
+
+ThumbnailMaker::ThumbnailMaker() : m_turbo(std::make_unique<TurboThumbnailer>()) {}
 ThumbnailMaker::~ThumbnailMaker() = default;
 
 EncodedPicture ThumbnailMaker::make(const std::string& path, int longSide) {
-    return vipsThumbnail(path, longSide);
+    if (readWholeFile(path, m_file) && m_file.size() > 3 && m_file[0] == 0xff && m_file[1] == 0xd8) {
+        EncodedPicture picture;
+        if (m_turbo->make(m_file.data(), m_file.size(), longSide, picture, heavyPictureGate()) !=
+            TurboThumbnailer::Outcome::Declined)
+            return picture;
+    }
+    // Everything else, and every reason the fast way declined, goes to libvips, which also
+    // words the error for files that cannot be read at all.
+    std::lock_guard heavy(heavyPictureGate());
+    EncodedPicture picture = vipsThumbnail(path, longSide);
+    // libvips frees many blocks below the mmap threshold across its threads' arenas; hand them
+    // back so a worker does not keep the peak of the largest picture it ever made.
+    ::malloc_trim(0);
+    return picture;
 }
 
 }  // namespace quillaby::imaging

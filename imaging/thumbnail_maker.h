@@ -1,5 +1,7 @@
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "imaging/encoded_picture.h"
 
@@ -16,6 +18,10 @@ public:
 
     // The picture at path scaled so that its longer upright side is longSide.
     EncodedPicture make(const std::string& path, int longSide);
+
+private:
+    std::unique_ptr<class TurboThumbnailer> m_turbo;
+    std::vector<unsigned char> m_file;
 };
 
 }  // namespace quillaby::imaging

@@ -68,11 +68,13 @@ VImage photoLikePicture(int width, int height) {
     VImage xy = VImage::xyz(width, height);
     VImage x = xy[0];
     VImage y = xy[1];
-    VImage red = x * (200.0 / width) + 20;
-    VImage green = y * (180.0 / height) + 40;
-    // Fine stripes near the corner of the frame: detail that shows aliasing when scaled badly.
-    VImage blue = ((x * 0.35).sin() * (y * 0.21).cos()) * 60 + 128;
-    return red.bandjoin(std::vector<VImage>{green, blue})
+    // Ripples and stripes a few pixels wide, in brightness: detail that aliases when a picture is
+    // scaled down without a low-pass filter. (vips' sin and cos take degrees.)
+    VImage detail = (x * 20.0).sin() * (y * 12.0).cos() * 30 + (x * 109.0 + y * 74.0).sin() * 25;
+    VImage red = x * (160.0 / width) + 40 + detail;
+    VImage green = y * (140.0 / height) + 60 + detail;
+    VImage blue = (x + y) * (100.0 / (width + height)) + 90 + detail;
+    return VImage::bandjoin(std::vector<VImage>{red, green, blue})
         .cast(VIPS_FORMAT_UCHAR)
         .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }

@@ -1,0 +1,118 @@
+#include "imaging/jpeg_header.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace quillaby::imaging {
+namespace {
+
+uint32_t readBig(const unsigned char* p, int bytes) {
+    uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = (value << 8) | p[i];
+    return value;
+}
+
+bool isStartOfFrame(int marker) {
+    return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+}
+
+// Orientation tag (0x0112) of IFD0 in a TIFF structure of either byte order.
+int exifOrientation(const unsigned char* tiff, size_t size) {
+    if (size < 8) return 1;
+    const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+    if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 1;
+    auto read = [&](size_t offset, int bytes) -> uint32_t {
+        uint32_t value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value |= static_cast<uint32_t>(tiff[offset + i]) << (8 * (little ? i : bytes - 1 - i));
+        return value;
+    };
+    const uint32_t ifd = read(4, 4);
+    if (ifd > size - 2) return 1;
+    const uint32_t entries = read(ifd, 2);
+    for (uint32_t i = 0; i < entries; ++i) {
+        const size_t entry = ifd + 2 + 12 * size_t{i};
+        if (entry + 12 > size) break;
+        if (read(entry, 2) == 0x0112) {
+            const uint32_t type = read(entry + 2, 2);
+            const uint32_t value = type == 3 ? read(entry + 8, 2) : type == 4 ? read(entry + 8, 4) : 0;
+            return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+        }
+    }
+    return 1;
+}
+
+// The profile's description text, from a v2 'desc' or a v4 'mluc' tag (first record, UTF-16
+// reduced to its ASCII characters).
+std::string profileDescription(const std::vector<unsigned char>& icc) {
+    if (icc.size() < 132) return {};
+    const uint32_t count = readBig(icc.data() + 128, 4);
+    for (uint32_t i = 0; i < count && 132 + 12 * size_t{i} + 12 <= icc.size(); ++i) {
+        const unsigned char* tag = icc.data() + 132 + 12 * size_t{i};
+        if (std::memcmp(tag, "desc", 4) != 0) continue;
+        const size_t offset = readBig(tag + 4, 4);
+        const size_t length = readBig(tag + 8, 4);
+        if (offset > icc.size() || length > icc.size() - offset || length < 12) return {};
+        const unsigned char* data = icc.data() + offset;
+        std::string text;
+        if (std::memcmp(data, "desc", 4) == 0) {
+            const size_t chars = readBig(data + 8, 4);
+            for (size_t k = 0; k < chars && 12 + k < length && data[12 + k]; ++k) text += static_cast<char>(data[12 + k]);
+        } else if (std::memcmp(data, "mluc", 4) == 0 && length >= 28) {
+            const size_t bytes = readBig(data + 20, 4);
+            const size_t start = readBig(data + 24, 4);
+            for (size_t k = 0; k + 1 < bytes && start + k + 1 < length; k += 2)
+                if (data[start + k] == 0) text += static_cast<char>(data[start + k + 1]);
+        }
+        return text;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<JpegHeader> JpegHeader::parse(const unsigned char* data, size_t size) {
+    if (size < 4 || data[0] != 0xff || data[1] != 0xd8) return std::nullopt;
+    JpegHeader header;
+    std::map<int, std::vector<unsigned char>> iccChunks;
+    size_t pos = 2;
+    for (;;) {
+        if (pos >= size || data[pos] != 0xff) return std::nullopt;
+        while (pos < size && data[pos] == 0xff) ++pos;  // fill bytes
+        if (pos >= size) return std::nullopt;
+        const int marker = data[pos++];
+        if ((marker >= 0xd0 && marker <= 0xd7) || marker == 0x01) continue;
+        if (marker == 0xda && header.components > 0) break;  // the first scan: the header is complete
+        if (marker == 0xd9 || marker == 0xda || pos + 2 > size) return std::nullopt;
+        const size_t length = readBig(data + pos, 2);
+        if (length < 2 || pos + length > size) return std::nullopt;
+        const unsigned char* body = data + pos + 2;
+        const size_t bodySize = length - 2;
+        pos += length;
+
+        if (marker == 0xe1 && bodySize > 6 && std::memcmp(body, "Exif\0\0", 6) == 0) {
+            header.orientation = exifOrientation(body + 6, bodySize - 6);
+        } else if (marker == 0xe2 && bodySize > 14 && std::memcmp(body, "ICC_PROFILE\0", 12) == 0) {
+            iccChunks[body[12]].assign(body + 14, body + bodySize);
+        } else if (isStartOfFrame(marker)) {
+            if (bodySize < 6) return std::nullopt;
+            header.height = static_cast<int>(readBig(body + 1, 2));
+            header.width = static_cast<int>(readBig(body + 3, 2));
+            header.components = std::max(1, int{body[5]});
+            header.progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
+        }
+    }
+    for (const auto& [sequence, chunk] : iccChunks) header.iccProfile.insert(header.iccProfile.end(), chunk.begin(), chunk.end());
+    return header;
+}
+
+bool JpegHeader::hasForeignProfile() const {
+    if (iccProfile.empty()) return false;
+    if (iccProfile.size() < 20 || std::memcmp(iccProfile.data() + 16, "RGB ", 4) != 0) return true;
+    return profileDescription(iccProfile).find("sRGB") == std::string::npos;
+}
+
+}  // namespace quillaby::imaging

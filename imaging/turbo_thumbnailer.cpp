@@ -1,0 +1,143 @@
+#include "imaging/turbo_thumbnailer.h"
+
+#include <malloc.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "imaging/jpeg_header.h"
+#include "imaging/thumbnail_geometry.h"
+
+namespace quillaby::imaging {
+namespace {
+
+// A decode larger than this goes to libvips, which streams it in strips instead of holding it.
+constexpr size_t kMaxDecodedPixels = size_t{8} << 20;
+// The decode keeps at least this many times the thumbnail's pixels along each side (or the full
+// picture when that is smaller), so the filter has real detail to work from.
+constexpr double kDetailMargin = 2.0;
+constexpr int kQuality = 90;
+
+// Copies an RGB picture into the upright position that EXIF orientation `orientation` asks for.
+// The stored picture is width x height; orientations 5..8 swap the sides.
+void turnUpright(const unsigned char* src, int width, int height, int orientation, unsigned char* dst) {
+    const bool swaps = orientation >= 5;
+    const int outWidth = swaps ? height : width;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int dx = x;
+            int dy = y;
+            switch (orientation) {
+                case 2: dx = width - 1 - x; break;
+                case 3: dx = width - 1 - x; dy = height - 1 - y; break;
+                case 4: dy = height - 1 - y; break;
+                case 5: dx = y; dy = x; break;
+                case 6: dx = height - 1 - y; dy = x; break;
+                case 7: dx = height - 1 - y; dy = width - 1 - x; break;
+                case 8: dx = y; dy = width - 1 - x; break;
+                default: break;
+            }
+            std::memcpy(dst + (static_cast<size_t>(dy) * outWidth + dx) * 3,
+                        src + (static_cast<size_t>(y) * width + x) * 3, 3);
+        }
+    }
+}
+
+}  // namespace
+
+TurboThumbnailer::TurboThumbnailer() : m_decoder(tjInitDecompress()), m_encoder(tjInitCompress()) {}
+
+TurboThumbnailer::~TurboThumbnailer() {
+    if (m_decoder) tjDestroy(m_decoder);
+    if (m_encoder) tjDestroy(m_encoder);
+}
+
+TurboThumbnailer::Outcome TurboThumbnailer::make(const unsigned char* file, size_t size, int longSide,
+                                                 EncodedPicture& out, std::mutex& heavyGate) {
+    if (!m_decoder || !m_encoder) return Outcome::Declined;
+    const auto header = JpegHeader::parse(file, size);
+    if (!header || header->hasForeignProfile()) return Outcome::Declined;
+
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colourspace = 0;
+    if (tjDecompressHeader3(m_decoder, file, static_cast<unsigned long>(size), &width, &height, &subsampling,
+                            &colourspace) != 0)
+        return Outcome::Declined;
+    if (colourspace == TJCS_CMYK || colourspace == TJCS_YCCK) return Outcome::Declined;
+
+    const int orientation = header->orientation;
+    const bool swaps = orientation >= 5;
+    const PixelSize upright = fitLongSide(swaps ? PixelSize{height, width} : PixelSize{width, height}, longSide);
+    const PixelSize stored = swaps ? PixelSize{upright.height, upright.width} : upright;
+
+    // The smallest of the fast DCT scales (1/8, 1/4, 1/2, 1) that keeps the detail margin.
+    const int neededWidth = std::min(width, static_cast<int>(kDetailMargin * stored.width));
+    const int neededHeight = std::min(height, static_cast<int>(kDetailMargin * stored.height));
+    tjscalingfactor factor{1, 1};
+    for (int denominator : {8, 4, 2}) {
+        const tjscalingfactor candidate{1, denominator};
+        if (TJSCALED(width, candidate) >= neededWidth && TJSCALED(height, candidate) >= neededHeight) {
+            factor = candidate;
+            break;
+        }
+    }
+    const int decodedWidth = TJSCALED(width, factor);
+    const int decodedHeight = TJSCALED(height, factor);
+    if (static_cast<size_t>(decodedWidth) * decodedHeight > kMaxDecodedPixels) return Outcome::Declined;
+
+    m_decoded.resize(static_cast<size_t>(decodedWidth) * decodedHeight * 3);
+    std::unique_lock<std::mutex> heavy(heavyGate, std::defer_lock);
+    if (header->progressive) heavy.lock();
+    const int decoded = tjDecompress2(m_decoder, file, static_cast<unsigned long>(size), m_decoded.data(),
+                                      decodedWidth, 0, decodedHeight, TJPF_RGB, 0);
+    if (heavy.owns_lock()) {
+        // Smaller blocks the decoder freed stay parked in this thread's malloc arena unless
+        // handed back; the other threads' peaks would add to them.
+        ::malloc_trim(0);
+        heavy.unlock();
+    }
+    if (decoded != 0) {
+        const std::string message = tjGetErrorStr2(m_decoder);
+        if (tjGetErrorCode(m_decoder) != TJERR_WARNING) return Outcome::Declined;
+        // A warning about a file that ends early means the rest of the picture is grey filler;
+        // other warnings (stray bytes between markers) leave the picture whole.
+        if (message.find("Premature end") != std::string::npos ||
+            message.find("premature end") != std::string::npos) {
+            out = EncodedPicture::failed("the JPEG data ends early (truncated file)");
+            return Outcome::Failed;
+        }
+    }
+
+    m_scaled.resize(static_cast<size_t>(stored.width) * stored.height * 3);
+    m_resampler.resize(m_decoded.data(), decodedWidth, decodedHeight, static_cast<size_t>(decodedWidth) * 3,
+                       static_cast<double>(width) * factor.num / factor.denom,
+                       static_cast<double>(height) * factor.num / factor.denom, m_scaled.data(), stored.width,
+                       stored.height);
+    const unsigned char* pixels = m_scaled.data();
+    if (orientation != 1) {
+        m_upright.resize(m_scaled.size());
+        turnUpright(m_scaled.data(), stored.width, stored.height, orientation, m_upright.data());
+        pixels = m_upright.data();
+    }
+    if (!encode(pixels, upright.width, upright.height, out)) return Outcome::Declined;
+    return Outcome::Made;
+}
+
+bool TurboThumbnailer::encode(const unsigned char* rgb, int width, int height, EncodedPicture& out) {
+    unsigned char* jpeg = nullptr;
+    unsigned long length = 0;
+    if (tjCompress2(m_encoder, rgb, width, 0, height, TJPF_RGB, &jpeg, &length, TJSAMP_420, kQuality, 0) != 0) {
+        tjFree(jpeg);
+        return false;
+    }
+    out = EncodedPicture{};
+    out.jpeg.assign(jpeg, jpeg + length);
+    tjFree(jpeg);
+    return true;
+}
+
+}  // namespace quillaby::imaging
