@@ -20,8 +20,15 @@ int wholePixels(double pixels) {
 WindowSettings::WindowSettings(MainWindow& window) : m_window(window) {}
 
 SettingsFileLoad WindowSettings::load(const std::string& path) {
-    SettingsFileLoad result = loadSettingsFile(path, m_window.session().settings, *this);
-    if (result.firstRun) m_window.loadSkin();
+    album::Settings& settings = m_window.session().settings;
+    SettingsFileLoad result = loadSettingsFile(path, settings, *this);
+    if (!m_skinLoaded) {
+        // A first run, or a file that ended before its skin line or named a skin that cannot
+        // be loaded: a borderless window without its skin would have no close box and no
+        // toolbar, so the default skin stands in, and is what the file will name next time.
+        settings.skinFolder = album::defaultSettings(m_window.session().applicationFolder()).skinFolder;
+        m_skinLoaded = m_window.loadSkin();
+    }
     return result;
 }
 
@@ -40,7 +47,8 @@ void WindowSettings::windowTop(double pixels) { m_window.move(m_window.x(), whol
 
 bool WindowSettings::skinFolder(const std::string& /*folder*/) {
     // The reader has already put the folder into the settings.
-    return m_window.loadSkin();
+    m_skinLoaded = m_window.loadSkin();
+    return m_skinLoaded;
 }
 
 bool WindowSettings::currentFolder(const std::string& path) {

@@ -14,7 +14,8 @@ class WindowSettings : public SettingsFileListener {
 public:
     explicit WindowSettings(MainWindow& window);
 
-    // Reads the file at path. Without a file (a first run) the default skin is loaded.
+    // Reads the file at path. When no skin was loaded from it (a first run, a short file, a skin
+    // that cannot be loaded) the default skin is loaded and becomes the skin setting.
     SettingsFileLoad load(const std::string& path);
     // Writes the file atomically; false when it could not be written.
     bool save(const std::string& path) const;
@@ -26,6 +27,7 @@ public:
 
 private:
     MainWindow& m_window;
+    bool m_skinLoaded = false;
 };
 
 }  // namespace quillaby::shell

@@ -18,6 +18,8 @@ void SkinControl::drawPiece(const QImage& sheet, SkinRect piece, QPoint at) {
 }
 
 void SkinControl::drawImage(const QImage& image, QPoint at) {
+    // A control placed but not shown yet has had no resize event.
+    fitFace();
     QPainter painter(&m_face);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(at, image);
@@ -30,9 +32,12 @@ void SkinControl::paintEvent(QPaintEvent*) {
     painter.drawImage(QPoint(0, 0), m_face);
 }
 
-void SkinControl::resizeEvent(QResizeEvent*) {
-    if (m_face.size() == size()) return;
-    QImage grown(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+void SkinControl::resizeEvent(QResizeEvent*) { fitFace(); }
+
+void SkinControl::fitFace() {
+    const QSize wanted = size().expandedTo(QSize(1, 1));
+    if (m_face.size() == wanted) return;
+    QImage grown(wanted, QImage::Format_ARGB32_Premultiplied);
     grown.fill(Qt::transparent);
     QPainter painter(&grown);
     painter.drawImage(QPoint(0, 0), m_face);

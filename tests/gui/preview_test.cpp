@@ -1,0 +1,152 @@
+// The preview: where a photo is fitted, what is drawn, and what an unreadable file leaves.
+
+#include <QBuffer>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "shell/folder_browser.h"
+#include "shell/preview.h"
+#include "skin/skin_geometry.h"
+#include "skin/skin_image.h"
+#include "tests/gui/gui_fixture.h"
+
+using namespace quillaby;
+namespace mw = skin::main_window;
+using test::GuiFixture;
+
+namespace {
+
+bool near(const QRectF& a, const QRectF& b) {
+    const double e = 0.005;
+    return std::abs(a.x() - b.x()) < e && std::abs(a.y() - b.y()) < e && std::abs(a.width() - b.width()) < e &&
+           std::abs(a.height() - b.height()) < e;
+}
+
+// The JPEG with an EXIF block holding only its orientation, right after the start marker.
+QByteArray withOrientation(const QByteArray& jpeg, char orientation) {
+    const QByteArray tiff = QByteArray("II*\0\x08\0\0\0", 8)           // little-endian, first IFD at 8
+                            + QByteArray("\x01\0", 2)                     // one entry
+                            + QByteArray("\x12\x01\x03\0\x01\0\0\0", 8) // Orientation, SHORT, count 1
+                            + QByteArray(1, orientation) + QByteArray(3, '\0') + QByteArray(4, '\0');
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = static_cast<int>(payload.size()) + 2;
+    QByteArray segment("\xff\xe1", 2);
+    segment += char(length >> 8);
+    segment += char(length & 0xff);
+    return jpeg.left(2) + segment + payload + jpeg.mid(2);
+}
+
+int rowOf(QListWidget* list, const QString& name) {
+    const auto found = list->findItems(name, Qt::MatchExactly);
+    return found.isEmpty() ? -1 : list->row(found.first());
+}
+
+}  // namespace
+
+class PreviewTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { test::useProgramLook(); }
+
+    void fitsIntoTheWorkspace_data() {
+        QTest::addColumn<QSizeF>("photo");
+        QTest::addColumn<QRectF>("drawn");
+        QTest::newRow("landscape 4:3") << QSizeF(640, 480) << QRectF(3.3333, 0, 201.3333, 151);
+        QTest::newRow("wide") << QSizeF(1000, 500) << QRectF(0, 23, 210, 105);
+        QTest::newRow("small square, enlarged") << QSizeF(100, 100) << QRectF(28.5, 0, 151, 151);
+        QTest::newRow("portrait") << QSizeF(480, 640) << QRectF(47.375, 0, 113.25, 151);
+        QTest::newRow("one pixel high") << QSizeF(60000, 1) << QRectF(0, 75.4982, 210, 0.0035);
+    }
+    void fitsIntoTheWorkspace() {
+        QFETCH(QSizeF, photo);
+        QFETCH(QRectF, drawn);
+        const QRectF got = shell::fitPreview(photo, QSizeF(mw::previewArea.w, mw::previewArea.h));
+        QVERIFY2(near(got, drawn), qPrintable(QString("%1 %2 %3 %4").arg(got.x()).arg(got.y()).arg(got.width()).arg(got.height())));
+    }
+
+    void selectedPhotoIsShownAndBecomesTheIndexSource() {
+        GuiFixture fixture;
+        const QString folder = fixture.makeFolder("Trip");
+        fixture.writePhoto(folder + "/a.jpg", QSize(640, 480), Qt::red);
+        fixture.writePhoto(folder + "/b.jpg", QSize(480, 640), Qt::blue);
+        auto window = fixture.openWindow();
+        QVERIFY(window);
+        QVERIFY(window->folderBrowser().openFolder(folder));
+        auto& preview = window->preview();
+        preview.waitForDecode();
+        QCOMPARE(window->session().indexImageSource, std::string("a.jpg"));
+
+        QListWidget* list = window->folderBrowser().photoList();
+        list->setCurrentRow(rowOf(list, "b.jpg"));
+        preview.waitForDecode();
+        QCOMPARE(window->session().indexImageSource, std::string("b.jpg"));
+        QVERIFY(near(preview.photoRect(), QRectF(47.375, 0, 113.25, 151)));
+
+        const QImage shot = test::grabImage(&preview);
+        const QColor middle = shot.pixelColor(105, 75);
+        QVERIFY(middle.blue() > 200 && middle.red() < 50);
+        // Left of the photo the skin's background shows; the earlier photo is gone.
+        const QImage backdrop = GuiFixture::background(1).copy(skin::toQRect(mw::previewArea));
+        QCOMPARE(shot.pixelColor(20, 75), backdrop.pixelColor(20, 75));
+    }
+
+    void turnedPhotoIsShownUpright() {
+        GuiFixture fixture;
+        const QString folder = fixture.makeFolder("Turned");
+        // Stored 640 x 480, marked by its EXIF orientation to be turned a quarter: a portrait.
+        QImage stored(640, 480, QImage::Format_RGB32);
+        stored.fill(Qt::green);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(stored.save(&buffer, "JPEG"));
+        fixture.writeFile(folder + "/turned.jpg", withOrientation(jpeg, 6));
+        auto window = fixture.openWindow();
+        QVERIFY(window);
+        QVERIFY(window->folderBrowser().openFolder(folder));
+        window->preview().waitForDecode();
+        QVERIFY(near(window->preview().photoRect(), QRectF(47.375, 0, 113.25, 151)));
+    }
+
+    void unreadablePhotoKeepsWhatWasShown() {
+        GuiFixture fixture;
+        const QString folder = fixture.makeFolder("Broken");
+        fixture.writePhoto(folder + "/a.jpg", QSize(1000, 500), Qt::red);
+        fixture.writeFile(folder + "/b.jpg", "not a picture");
+        auto window = fixture.openWindow();
+        QVERIFY(window);
+        QVERIFY(window->folderBrowser().openFolder(folder));
+        auto& preview = window->preview();
+        preview.waitForDecode();
+        const QImage before = test::grabImage(&preview);
+
+        QListWidget* list = window->folderBrowser().photoList();
+        list->setCurrentRow(rowOf(list, "b.jpg"));
+        preview.waitForDecode();
+        QCOMPARE(window->session().indexImageSource, std::string("a.jpg"));
+        QVERIFY(near(preview.photoRect(), QRectF(0, 23, 210, 105)));
+        QVERIFY(test::samePixels(test::grabImage(&preview), before));
+    }
+
+    void newSkinWipesThePreview() {
+        GuiFixture fixture;
+        const QString folder = fixture.makeFolder("Trip");
+        fixture.writePhoto(folder + "/a.jpg", QSize(640, 480), Qt::red);
+        auto window = fixture.openWindow();
+        QVERIFY(window);
+        QVERIFY(window->folderBrowser().openFolder(folder));
+        window->preview().waitForDecode();
+        window->session().settings.skinFolder = fixture.skinFolder("Second").toStdString();
+        QVERIFY(window->loadSkin());
+        const QImage backdrop = GuiFixture::background(2).copy(skin::toQRect(mw::previewArea));
+        QVERIFY(test::samePixels(test::grabImage(&window->preview()), backdrop));
+        // Showing the selection again brings the photo back on the new background.
+        window->showSelectedPhoto();
+        window->preview().waitForDecode();
+        QVERIFY(near(window->preview().photoRect(), QRectF(3.3333, 0, 201.3333, 151)));
+    }
+};
+
+QTEST_MAIN(PreviewTest)
+#include "preview_test.moc"
