@@ -1,6 +1,5 @@
 #include "imaging/image_size.h"
 
-#include <glib.h>
 #include <malloc.h>
 #include <vips/vips.h>
 
@@ -10,6 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+
+#include "imaging/vips_runtime.h"
 
 namespace quillaby::imaging {
 namespace {
@@ -88,27 +89,19 @@ std::optional<PixelSize> sizeFromHeader(std::FILE* file) {
     return std::nullopt;
 }
 
-void dropVipsWarning(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
-
 }  // namespace
 
 bool initImaging(const char* argv0) {
     static std::once_flag once;
-    static bool started = false;
     std::call_once(once, [argv0] {
         // Blocks of a megabyte or more (a progressive JPEG's coefficients, libvips' strips) come
         // straight from the system and go back to it when freed. Left to glibc's sliding
         // threshold they would stay parked in each worker thread's arena, and the peaks of the
         // threads would add up.
         ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
-        started = VIPS_INIT(argv0 ? argv0 : "quillaby") == 0;
-        // A file rewritten under the same name must be read afresh, never served from the cache.
-        vips_cache_set_max(0);
-        // Every picture that fails is reported through the job's host; libvips' own warnings
-        // about the same damage would only repeat it on stderr.
-        g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING, dropVipsWarning, nullptr);
+        setVipsProgramName(argv0);
     });
-    return started;
+    return true;
 }
 
 std::optional<PixelSize> readImageSize(const std::string& path) {
@@ -119,7 +112,7 @@ std::optional<PixelSize> readImageSize(const std::string& path) {
     if (auto size = sizeFromHeader(file.get())) return size;
     file.reset();
 
-    initImaging(nullptr);
+    if (!startVips()) return std::nullopt;
     VipsImage* image = vips_image_new_from_file(path.c_str(), nullptr);
     if (!image) {
         vips_error_clear();

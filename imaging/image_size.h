@@ -14,7 +14,8 @@ struct PixelSize {
 // nullopt when the file is missing or not a picture we can read.
 std::optional<PixelSize> readImageSize(const std::string& path);
 
-// Starts libvips once per process (cache off). Safe to call more than once.
+// Prepares picture work once per process; call it early in main. libvips starts on first use,
+// with its cache off. Safe to call more than once. False when imaging cannot work.
 bool initImaging(const char* argv0);
 
 }  // namespace quillaby::imaging

@@ -8,8 +8,21 @@
 
 namespace quillaby::imaging {
 
-album::JobResult createIndexImage(const std::string& sourcePath, float indexImageSize,
-                                  album::JobHost& host) {
+int indexImageLongSide(float indexImageSize) {
+    const double rounded = std::round(static_cast<double>(indexImageSize));
+    if (!(rounded >= 1)) return 1;  // also NaN
+    return rounded > 100000 ? 100000 : static_cast<int>(rounded);
+}
+
+album::JobResult createIndexImage(const std::string& sourcePath, float indexImageSize, album::JobHost& host) {
+    return createIndexImage(sourcePath, indexImageSize, host, [&] {
+        ThumbnailMaker maker;
+        return maker.make(sourcePath, indexImageLongSide(indexImageSize));
+    });
+}
+
+album::JobResult createIndexImage(const std::string& sourcePath, float /*indexImageSize*/, album::JobHost& host,
+                                  const std::function<EncodedPicture()>& makePicture) {
     initImaging(nullptr);
     const auto lastSlash = sourcePath.rfind('/');
     if (lastSlash == std::string::npos)
@@ -34,10 +47,7 @@ album::JobResult createIndexImage(const std::string& sourcePath, float indexImag
     host.setProgressStatus("Creating Index Image... " + fileName);
     if (fileName.empty()) return album::JobResult::stopped("No index image is chosen for " + albumFolder + ".");
 
-    const long rounded = std::lround(indexImageSize);
-    const int longSide = rounded < 1 ? 1 : rounded > 100000 ? 100000 : static_cast<int>(rounded);
-    ThumbnailMaker maker;
-    const EncodedPicture picture = maker.make(sourcePath, longSide);
+    const EncodedPicture picture = makePicture();
     if (!picture.ok()) return album::JobResult::stopped(sourcePath + ": " + picture.error);
     if (!writeFileReplacing(outputFolder + albumName + ".jpg", picture.jpeg)) {
         host.showWarning("Failed to save to JPG");

@@ -1,10 +1,9 @@
 #include "imaging/picture_batch.h"
 
-#include <vips/vips.h>
-
 #include <algorithm>
 
 #include "imaging/thumbnail_maker.h"
+#include "imaging/vips_runtime.h"
 
 namespace quillaby::imaging {
 
@@ -62,7 +61,7 @@ void PictureBatch::work() {
         m_finished.notify_all();
     }
     // libvips keeps per-thread buffers until told the thread is done.
-    vips_thread_shutdown();
+    finishVipsThread();
 }
 
 }  // namespace quillaby::imaging

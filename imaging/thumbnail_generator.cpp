@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "imaging/image_size.h"
@@ -10,6 +11,7 @@
 #include "imaging/picture_batch.h"
 #include "imaging/thumbnail_geometry.h"
 #include "imaging/thumbnail_maker.h"
+#include "imaging/vips_runtime.h"
 
 namespace quillaby::imaging {
 namespace {
@@ -58,6 +60,19 @@ album::JobResult createThumbnails(const ThumbnailJob& job, album::JobHost& host)
     std::filesystem::create_directory(thumbnailFolder, ignored);
     host.pumpEvents();
 
+    // The index image is made on a thread of its own from the start, so that it is ready when
+    // its turn comes instead of adding its time to the end of the job.
+    const std::string indexSource = job.imageFolder + job.indexImageSource;
+    std::future<EncodedPicture> indexPicture;
+    if (!job.indexImageSource.empty()) {
+        indexPicture = std::async(std::launch::async, [indexSource, longSide = indexImageLongSide(job.indexImageSize)] {
+            ThumbnailMaker maker;
+            EncodedPicture picture = maker.make(indexSource, longSide);
+            finishVipsThread();
+            return picture;
+        });
+    }
+
     const size_t photoCount = job.photos.size();
     if (photoCount > 0) {
         std::vector<std::string> paths;
@@ -102,7 +117,7 @@ album::JobResult createThumbnails(const ThumbnailJob& job, album::JobHost& host)
     }
 
     // The index image is a step of its own: its failure does not change this job's outcome.
-    createIndexImage(job.imageFolder + job.indexImageSource, job.indexImageSize, host);
+    createIndexImage(indexSource, job.indexImageSize, host, [&indexPicture] { return indexPicture.get(); });
 
     host.setMainStatus("Thumbnails created!");
     host.pumpEvents();

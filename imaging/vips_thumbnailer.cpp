@@ -3,21 +3,14 @@
 #include <vips/vips8>
 
 #include "imaging/thumbnail_geometry.h"
+#include "imaging/vips_runtime.h"
 
 namespace quillaby::imaging {
 
 using vips::VImage;
 
-std::string takeVipsError(const char* fallback) {
-    std::string text = vips_error_buffer();
-    vips_error_clear();
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    const auto newline = text.find('\n');
-    if (newline != std::string::npos) text.resize(newline);
-    return text.empty() ? std::string(fallback) : text;
-}
-
 EncodedPicture vipsThumbnail(const std::string& path, int longSide) {
+    if (!startVips()) return EncodedPicture::failed(takeVipsError("the picture library cannot start"));
     try {
         // The header alone gives the upright size, which fixes the exact thumbnail size; the
         // thumbnail operation then decodes with shrink-on-load.

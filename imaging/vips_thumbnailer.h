@@ -9,11 +9,7 @@ namespace quillaby::imaging {
 // to sRGB through the embedded ICC profile (CMYK included), transparency flattened onto white,
 // the first frame of an animation. The longer upright side becomes longSide; JPEG quality 90,
 // no metadata. A truncated or damaged file fails instead of giving a grey remainder.
-// Thread-safe; call initImaging first.
+// Thread-safe.
 EncodedPicture vipsThumbnail(const std::string& path, int longSide);
-
-// The first line of libvips' error buffer, which is then cleared so the next failure does not
-// repeat it.
-std::string takeVipsError(const char* fallback);
 
 }  // namespace quillaby::imaging
