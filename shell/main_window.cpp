@@ -4,16 +4,21 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <array>
 
 #include "album/workspace.h"
 #include "shell/album_details.h"
+#include "shell/description_box.h"
 #include "shell/folder_browser.h"
+#include "shell/folder_list.h"
 #include "shell/gui_job_host.h"
 #include "shell/preview.h"
 #include "shell/toolbar.h"
 #include "shell/window_settings.h"
+#include "skin/choice_box.h"
 #include "skin/picture_button.h"
 #include "skin/skin_geometry.h"
 #include "skin/skin_image.h"
@@ -94,6 +99,12 @@ MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
 
     for (QWidget* w : std::initializer_list<QWidget*>{m_toolbar, m_minimiseBox, m_closeBox})
         w->setFocusPolicy(Qt::NoFocus);
+    // Keyboard order: left half top to bottom, then the album details; the folder list first.
+    const std::array<QWidget*, 6> order{m_browser->driveChoice(), m_browser->folderList(),
+                                        m_browser->photoList(), m_details->styleChoice(),
+                                        m_details->titleBox(), m_details->descriptionBox()};
+    for (size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+    m_browser->folderList()->setFocus();
     mirrorTitle(QString());
 }
 
