@@ -97,6 +97,8 @@ std::optional<JpegHeader> JpegHeader::parse(const unsigned char* data, size_t si
             header.orientation = exifOrientation(body + 6, bodySize - 6);
         } else if (marker == 0xe2 && bodySize > 14 && std::memcmp(body, "ICC_PROFILE\0", 12) == 0) {
             iccChunks[body[12]].assign(body + 14, body + bodySize);
+        } else if (marker == 0xee && bodySize >= 5 && std::memcmp(body, "Adobe", 5) == 0) {
+            header.adobe = true;
         } else if (isStartOfFrame(marker)) {
             if (bodySize < 6) return std::nullopt;
             header.height = static_cast<int>(readBig(body + 1, 2));

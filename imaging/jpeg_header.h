@@ -13,6 +13,7 @@ struct JpegHeader {
     int components = 0;
     int orientation = 1;  // EXIF orientation 1..8; 1 when absent or out of range
     bool progressive = false;  // decoding needs every coefficient of the picture in memory at once
+    bool adobe = false;        // an Adobe APP14 segment: CMYK is stored inverted
     std::vector<unsigned char> iccProfile;  // reassembled from its APP2 chunks; empty when none
 
     // nullopt when the data is not a JPEG or ends before the frame header.

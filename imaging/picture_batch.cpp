@@ -10,8 +10,9 @@ namespace quillaby::imaging {
 PictureBatch::PictureBatch(std::vector<std::string> paths, int longSide, unsigned workers)
     : m_paths(std::move(paths)), m_longSide(longSide), m_results(m_paths.size()) {
     const size_t count = std::min<size_t>(std::max(1u, workers), m_paths.size());
-    // Two pictures per worker keep every worker busy while the caller writes and reports.
-    m_window = std::max<size_t>(1, 2 * count);
+    // Finished pictures are small (encoded thumbnails), so the workers may run well ahead of the
+    // caller: a slow picture (progressive, CMYK) then holds up only its own worker.
+    m_window = std::max<size_t>(32, 4 * count);
     m_threads.reserve(count);
     for (size_t i = 0; i < count; ++i) m_threads.emplace_back([this] { work(); });
 }

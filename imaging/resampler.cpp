@@ -50,11 +50,26 @@ void Resampler::buildTaps(Taps& taps, int srcSize, double extent, int dstSize) {
     }
 }
 
-void Resampler::resize(const uint8_t* src, int srcWidth, int srcHeight, size_t stride, double extentX,
-                       double extentY, uint8_t* dst, int dstWidth, int dstHeight) {
+template <int Channels>
+void Resampler::filterAcross(uint8_t* out, int dstWidth) const {
+    for (int x = 0; x < dstWidth; ++x) {
+        const float* weights = m_columns.weights.data() + static_cast<size_t>(x) * m_columns.width;
+        const float* in = m_row.data() + static_cast<size_t>(m_columns.first[x]) * Channels;
+        float sum[Channels] = {};
+        for (int k = 0; k < m_columns.width; ++k) {
+            const float w = weights[k];
+            for (int c = 0; c < Channels; ++c) sum[c] += w * in[Channels * k + c];
+        }
+        for (int c = 0; c < Channels; ++c)
+            out[Channels * x + c] = static_cast<uint8_t>(std::clamp(sum[c] + 0.5f, 0.0f, 255.0f));
+    }
+}
+
+void Resampler::resize(const uint8_t* src, int srcWidth, int srcHeight, size_t stride, int channels,
+                       double extentX, double extentY, uint8_t* dst, int dstWidth, int dstHeight) {
     buildTaps(m_rows, srcHeight, extentY, dstHeight);
     buildTaps(m_columns, srcWidth, extentX, dstWidth);
-    const size_t rowValues = static_cast<size_t>(srcWidth) * 3;
+    const size_t rowValues = static_cast<size_t>(srcWidth) * channels;
     m_row.resize(rowValues);
     float* row = m_row.data();
 
@@ -71,20 +86,11 @@ void Resampler::resize(const uint8_t* src, int srcWidth, int srcHeight, size_t s
             for (size_t x = 0; x < rowValues; ++x) row[x] += w * line[x];
         }
         // Across: each output pixel from its window of that row.
-        uint8_t* out = dst + static_cast<size_t>(y) * dstWidth * 3;
-        for (int x = 0; x < dstWidth; ++x) {
-            const float* columnWeights = m_columns.weights.data() + static_cast<size_t>(x) * m_columns.width;
-            const float* in = row + static_cast<size_t>(m_columns.first[x]) * 3;
-            float r = 0, g = 0, b = 0;
-            for (int k = 0; k < m_columns.width; ++k) {
-                const float w = columnWeights[k];
-                r += w * in[3 * k];
-                g += w * in[3 * k + 1];
-                b += w * in[3 * k + 2];
-            }
-            out[3 * x] = static_cast<uint8_t>(std::clamp(r + 0.5f, 0.0f, 255.0f));
-            out[3 * x + 1] = static_cast<uint8_t>(std::clamp(g + 0.5f, 0.0f, 255.0f));
-            out[3 * x + 2] = static_cast<uint8_t>(std::clamp(b + 0.5f, 0.0f, 255.0f));
+        uint8_t* out = dst + static_cast<size_t>(y) * dstWidth * channels;
+        if (channels == 4) {
+            filterAcross<4>(out, dstWidth);
+        } else {
+            filterAcross<3>(out, dstWidth);
         }
     }
 }

@@ -1,13 +1,12 @@
 #include "imaging/thumbnail_maker.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <mutex>
 
+#include "imaging/memory_gate.h"
 #include "imaging/turbo_thumbnailer.h"
 #include "imaging/vips_thumbnailer.h"
 
@@ -38,13 +37,6 @@ bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
     return ok;
 }
 
-// Pictures that need much memory to decode (progressive JPEGs, everything libvips makes) take
-// turns across all makers, so the peak stays near one such picture however many threads run.
-std::mutex& heavyPictureGate() {
-    static std::mutex gate;
-    return gate;
-}
-
 }  // namespace
 
 ThumbnailMaker::ThumbnailMaker() : m_turbo(std::make_unique<TurboThumbnailer>()) {}
@@ -53,18 +45,15 @@ ThumbnailMaker::~ThumbnailMaker() = default;
 EncodedPicture ThumbnailMaker::make(const std::string& path, int longSide) {
     if (readWholeFile(path, m_file) && m_file.size() > 3 && m_file[0] == 0xff && m_file[1] == 0xd8) {
         EncodedPicture picture;
-        if (m_turbo->make(m_file.data(), m_file.size(), longSide, picture, heavyPictureGate()) !=
+        if (m_turbo->make(m_file.data(), m_file.size(), longSide, picture, MemoryGate::shared()) !=
             TurboThumbnailer::Outcome::Declined)
             return picture;
     }
     // Everything else, and every reason the fast way declined, goes to libvips, which also
-    // words the error for files that cannot be read at all.
-    std::lock_guard heavy(heavyPictureGate());
-    EncodedPicture picture = vipsThumbnail(path, longSide);
-    // libvips frees many blocks below the mmap threshold across its threads' arenas; hand them
-    // back so a worker does not keep the peak of the largest picture it ever made.
-    ::malloc_trim(0);
-    return picture;
+    // words the error for files that cannot be read at all. It may go through ImageMagick (BMP),
+    // which holds the whole picture: it has the gate to itself.
+    MemoryGate::Pass pass(MemoryGate::shared(), MemoryGate::kBudget);
+    return vipsThumbnail(path, longSide);
 }
 
 }  // namespace quillaby::imaging

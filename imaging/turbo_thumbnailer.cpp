@@ -1,13 +1,14 @@
 #include "imaging/turbo_thumbnailer.h"
 
-#include <malloc.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "imaging/jpeg_header.h"
+#include "imaging/srgb_converter.h"
 #include "imaging/thumbnail_geometry.h"
 
 namespace quillaby::imaging {
@@ -45,6 +46,20 @@ void turnUpright(const unsigned char* src, int width, int height, int orientatio
     }
 }
 
+// What a progressive decode holds: every DCT coefficient of the picture, two bytes each.
+size_t coefficientBytes(int width, int height, int subsampling, int channels) {
+    double perPixel = channels;  // no chroma subsampling
+    switch (subsampling) {
+        case TJSAMP_GRAY: perPixel = 1; break;
+        case TJSAMP_420:
+        case TJSAMP_411: perPixel = 1.5; break;
+        case TJSAMP_422:
+        case TJSAMP_440: perPixel = 2; break;
+        default: break;
+    }
+    return static_cast<size_t>(2.0 * perPixel * width * height);
+}
+
 }  // namespace
 
 TurboThumbnailer::TurboThumbnailer() : m_decoder(tjInitDecompress()), m_encoder(tjInitCompress()) {}
@@ -55,10 +70,10 @@ TurboThumbnailer::~TurboThumbnailer() {
 }
 
 TurboThumbnailer::Outcome TurboThumbnailer::make(const unsigned char* file, size_t size, int longSide,
-                                                 EncodedPicture& out, std::mutex& heavyGate) {
+                                                 EncodedPicture& out, MemoryGate& gate) {
     if (!m_decoder || !m_encoder) return Outcome::Declined;
     const auto header = JpegHeader::parse(file, size);
-    if (!header || header->hasForeignProfile()) return Outcome::Declined;
+    if (!header) return Outcome::Declined;
 
     int width = 0;
     int height = 0;
@@ -67,7 +82,8 @@ TurboThumbnailer::Outcome TurboThumbnailer::make(const unsigned char* file, size
     if (tjDecompressHeader3(m_decoder, file, static_cast<unsigned long>(size), &width, &height, &subsampling,
                             &colourspace) != 0)
         return Outcome::Declined;
-    if (colourspace == TJCS_CMYK || colourspace == TJCS_YCCK) return Outcome::Declined;
+    const bool cmyk = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
+    const int channels = cmyk ? 4 : 3;
 
     const int orientation = header->orientation;
     const bool swaps = orientation >= 5;
@@ -89,16 +105,13 @@ TurboThumbnailer::Outcome TurboThumbnailer::make(const unsigned char* file, size
     const int decodedHeight = TJSCALED(height, factor);
     if (static_cast<size_t>(decodedWidth) * decodedHeight > kMaxDecodedPixels) return Outcome::Declined;
 
-    m_decoded.resize(static_cast<size_t>(decodedWidth) * decodedHeight * 3);
-    std::unique_lock<std::mutex> heavy(heavyGate, std::defer_lock);
-    if (header->progressive) heavy.lock();
-    const int decoded = tjDecompress2(m_decoder, file, static_cast<unsigned long>(size), m_decoded.data(),
-                                      decodedWidth, 0, decodedHeight, TJPF_RGB, 0);
-    if (heavy.owns_lock()) {
-        // Smaller blocks the decoder freed stay parked in this thread's malloc arena unless
-        // handed back; the other threads' peaks would add to them.
-        ::malloc_trim(0);
-        heavy.unlock();
+    m_decoded.resize(static_cast<size_t>(decodedWidth) * decodedHeight * channels);
+    int decoded = 0;
+    {
+        std::optional<MemoryGate::Pass> pass;
+        if (header->progressive) pass.emplace(gate, coefficientBytes(width, height, subsampling, channels));
+        decoded = tjDecompress2(m_decoder, file, static_cast<unsigned long>(size), m_decoded.data(), decodedWidth,
+                                0, decodedHeight, cmyk ? TJPF_CMYK : TJPF_RGB, 0);
     }
     if (decoded != 0) {
         const std::string message = tjGetErrorStr2(m_decoder);
@@ -112,15 +125,29 @@ TurboThumbnailer::Outcome TurboThumbnailer::make(const unsigned char* file, size
         }
     }
 
-    m_scaled.resize(static_cast<size_t>(stored.width) * stored.height * 3);
-    m_resampler.resize(m_decoded.data(), decodedWidth, decodedHeight, static_cast<size_t>(decodedWidth) * 3,
-                       static_cast<double>(width) * factor.num / factor.denom,
+    m_scaled.resize(static_cast<size_t>(stored.width) * stored.height * channels);
+    m_resampler.resize(m_decoded.data(), decodedWidth, decodedHeight, static_cast<size_t>(decodedWidth) * channels,
+                       channels, static_cast<double>(width) * factor.num / factor.denom,
                        static_cast<double>(height) * factor.num / factor.denom, m_scaled.data(), stored.width,
                        stored.height);
     const unsigned char* pixels = m_scaled.data();
+    // Colour conversion works on the thumbnail-sized picture: a tenth of the pixels of the
+    // decode, and far fewer than the full picture.
+    if (cmyk || header->hasForeignProfile()) {
+        // Adobe's CMYK JPEGs (nearly all of them) store the inks inverted.
+        if (cmyk && header->adobe)
+            for (auto& value : m_scaled) value = static_cast<unsigned char>(255 - value);
+        std::string error;
+        if (!convertToSrgb(m_scaled.data(), stored.width, stored.height, channels, header->iccProfile, m_converted,
+                           error)) {
+            out = EncodedPicture::failed(error);
+            return Outcome::Failed;
+        }
+        pixels = m_converted.data();
+    }
     if (orientation != 1) {
-        m_upright.resize(m_scaled.size());
-        turnUpright(m_scaled.data(), stored.width, stored.height, orientation, m_upright.data());
+        m_upright.resize(static_cast<size_t>(stored.width) * stored.height * 3);
+        turnUpright(pixels, stored.width, stored.height, orientation, m_upright.data());
         pixels = m_upright.data();
     }
     if (!encode(pixels, upright.width, upright.height, out)) return Outcome::Declined;

@@ -29,7 +29,7 @@ protected:
 
     test::TempFolder m_folder;
     TurboThumbnailer m_turbo;
-    std::mutex m_gate;
+    MemoryGate m_gate;
     std::vector<unsigned char> m_file;
     EncodedPicture m_picture;
 };
@@ -69,8 +69,9 @@ TEST_F(TurboThumbnailerTest, MatchesAFilteredFullDecode) {
     }
 }
 
-// What needs a colour conversion or more memory goes to libvips; a cut file fails outright.
-TEST_F(TurboThumbnailerTest, DeclinesWhatItCannotDoRight) {
+// CMYK and foreign profiles stay on the fast path (their colours are checked through
+// ThumbnailMaker); what is not a JPEG goes to libvips; a cut file fails outright.
+TEST_F(TurboThumbnailerTest, OutcomeByKindOfFile) {
     test::saveJpeg((VImage::black(64, 48, VImage::option()->set("bands", 4)) + 30)
                        .cast(VIPS_FORMAT_UCHAR)
                        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_CMYK)),
@@ -85,8 +86,8 @@ TEST_F(TurboThumbnailerTest, DeclinesWhatItCannotDoRight) {
     test::writeBytes(m_folder.path() + "truncated.jpg", bytes);
     test::writeBytes(m_folder.path() + "not-a-jpeg.jpg", {'G', 'I', 'F', '8', '9', 'a'});
 
-    EXPECT_EQ(make("cmyk.jpg", 160), TurboThumbnailer::Outcome::Declined);
-    EXPECT_EQ(make("profile.jpg", 160), TurboThumbnailer::Outcome::Declined);
+    EXPECT_EQ(make("cmyk.jpg", 160), TurboThumbnailer::Outcome::Made);
+    EXPECT_EQ(make("profile.jpg", 160), TurboThumbnailer::Outcome::Made);
     EXPECT_EQ(make("not-a-jpeg.jpg", 160), TurboThumbnailer::Outcome::Declined);
     EXPECT_EQ(make("truncated.jpg", 160), TurboThumbnailer::Outcome::Failed);
     EXPECT_FALSE(m_picture.error.empty());
