@@ -20,6 +20,9 @@ constexpr size_t kMaxDecodedPixels = size_t{8} << 20;
 // picture when that is smaller), so the filter has real detail to work from.
 constexpr double kDetailMargin = 2.0;
 constexpr int kQuality = 90;
+// Full-resolution colour: at thumbnail size chroma subsampling blurs colour edges visibly
+// (about 3 dB PSNR against a filtered full decode) and saves only some 2 KB per file.
+constexpr int kSubsampling = TJSAMP_444;
 
 // Copies an RGB picture into the upright position that EXIF orientation `orientation` asks for.
 // The stored picture is width x height; orientations 5..8 swap the sides.
@@ -157,7 +160,7 @@ TurboThumbnailer::Outcome TurboThumbnailer::make(const unsigned char* file, size
 bool TurboThumbnailer::encode(const unsigned char* rgb, int width, int height, EncodedPicture& out) {
     unsigned char* jpeg = nullptr;
     unsigned long length = 0;
-    if (tjCompress2(m_encoder, rgb, width, 0, height, TJPF_RGB, &jpeg, &length, TJSAMP_420, kQuality, 0) != 0) {
+    if (tjCompress2(m_encoder, rgb, width, 0, height, TJPF_RGB, &jpeg, &length, kSubsampling, kQuality, 0) != 0) {
         tjFree(jpeg);
         return false;
     }
