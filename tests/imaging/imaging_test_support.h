@@ -5,6 +5,7 @@
 #include <vips/vips8>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,6 +69,8 @@ vips::VImage photoLikePicture(int width, int height);
 
 // Saves as JPEG keeping metadata such as an "orientation" or "icc-profile-data" set on the image.
 void saveJpeg(const vips::VImage& picture, const std::string& path, int quality = 95);
+// A 24-bit BMP of one grey level; a negative height stores the rows top-down.
+std::vector<unsigned char> bmpFile(int32_t width, int32_t height, unsigned char grey = 0x80);
 void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> readBytes(const std::string& path);
 

@@ -208,16 +208,22 @@ TEST_F(ThumbnailGeneratorTest, CancelDuringMoviesStopsBeforeTheNextMovie) {
     EXPECT_TRUE(host.lines("main:").empty());
 }
 
-// A photo rewritten under the same name, even at the same size, gets a fresh thumbnail.
+// A photo rewritten under the same name, even at the same size, gets a fresh thumbnail, through
+// the JPEG decoder and through libvips alike.
 TEST_F(ThumbnailGeneratorTest, RewrittenPhotoGetsANewThumbnail) {
     addPhoto("same.jpg", kRed);
+    test::solidPicture(80, 60, kRed).gifsave(photo("same2.gif").c_str());
+    m_job.photos.push_back("same2.gif");
     test::RecordingHost first;
     createThumbnails(m_job, first);
     ASSERT_TRUE(looksLike("same.jpg", kRed));
+    ASSERT_TRUE(looksLike("same2.jpg", kRed));
     test::saveJpeg(test::solidPicture(80, 60, kBlue), photo("same.jpg"));
+    test::solidPicture(80, 60, kBlue).gifsave(photo("same2.gif").c_str());
     test::RecordingHost second;
     createThumbnails(m_job, second);
     EXPECT_TRUE(looksLike("same.jpg", kBlue));
+    EXPECT_TRUE(looksLike("same2.jpg", kBlue));
 }
 
 TEST_F(ThumbnailGeneratorTest, MissingPlaceholderIsReported) {

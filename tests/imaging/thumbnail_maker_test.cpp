@@ -89,6 +89,7 @@ TEST_F(ThumbnailMakerTest, ConvertsColourToSrgb) {
         VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     seeThrough.pngsave(file("png-named.jpg").c_str());
     seeThrough.gifsave(file("clear.gif").c_str());
+    test::writeBytes(file("scan.bmp"), test::bmpFile(64, 48, 0x50));
 
     struct Case {
         const char* name;
@@ -99,7 +100,7 @@ TEST_F(ThumbnailMakerTest, ConvertsColourToSrgb) {
         {"cmyk-white.jpg", {255, 255, 255}, 12}, {"cmyk-cyan.jpg", {0, 160, 230}, 70},
         {"cmyk-profile.jpg", {90, 120, 160}, 12}, {"swapped-profile.jpg", {0, 0, 255}, 70},
         {"grey.jpg", {128, 128, 128}, 4},         {"png-named.jpg", {255, 255, 255}, 2},
-        {"clear.gif", {255, 255, 255}, 2},
+        {"clear.gif", {255, 255, 255}, 2},       {"scan.bmp", {0x50, 0x50, 0x50}, 3},
     };
     for (const auto& c : cases) {
         const VImage thumb = thumbnailOf(file(c.name), 40);
