@@ -10,7 +10,6 @@ namespace {
 using vips::VImage;
 
 TEST(ReadImageSize, ReadsEveryFormatFromItsHeader) {
-    ASSERT_TRUE(initImaging("imaging-tests"));
     test::TempFolder folder;
     auto file = [&](const char* name) { return folder.path() + name; };
 

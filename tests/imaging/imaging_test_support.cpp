@@ -8,9 +8,30 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
+#include "imaging/vips_runtime.h"
+
 namespace quillaby::imaging::test {
 
 using vips::VImage;
+
+namespace {
+
+// The tests use libvips directly to make and read fixtures; start it the way the program does
+// (cache off) before any test runs, or a file rewritten under one name is read from the cache.
+class ImagingEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(initImaging("imaging-tests"));
+        ASSERT_TRUE(startVips());
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new ImagingEnvironment);
+
+}  // namespace
 
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quillaby-imaging-XXXXXX").string();

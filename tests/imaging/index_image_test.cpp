@@ -14,7 +14,6 @@ namespace fs = std::filesystem;
 class IndexImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(initImaging("imaging-tests"));
         fs::create_directories(m_root.path() + "Photos/Rome");
     }
     std::string path(const std::string& relative) const { return m_root.path() + relative; }

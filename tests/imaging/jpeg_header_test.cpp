@@ -51,12 +51,7 @@ Bytes withSegments(const std::vector<Bytes>& segments) {
     return out;
 }
 
-class JpegHeaderTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(initImaging("imaging-tests")); }
-};
-
-TEST_F(JpegHeaderTest, ReadsFrameAndOrientationInBothByteOrders) {
+TEST(JpegHeader, ReadsFrameAndOrientationInBothByteOrders) {
     for (bool bigEndian : {false, true}) {
         for (int orientation : {1, 3, 6, 8, 0, 9}) {
             const Bytes file = withSegments({exifSegment(orientation, bigEndian)});
@@ -71,7 +66,7 @@ TEST_F(JpegHeaderTest, ReadsFrameAndOrientationInBothByteOrders) {
     }
 }
 
-TEST_F(JpegHeaderTest, ReassemblesTheProfileAndJudgesIt) {
+TEST(JpegHeader, ReassemblesTheProfileAndJudgesIt) {
     const Bytes swapped = test::swappedPrimariesProfile();
     const Bytes firstHalf(swapped.begin(), swapped.begin() + swapped.size() / 2);
     const Bytes secondHalf(swapped.begin() + swapped.size() / 2, swapped.end());
@@ -95,7 +90,7 @@ TEST_F(JpegHeaderTest, ReassemblesTheProfileAndJudgesIt) {
     EXPECT_FALSE(JpegHeader::parse(bare.data(), bare.size())->hasForeignProfile());
 }
 
-TEST_F(JpegHeaderTest, RejectsWhatIsNotAWholeHeader) {
+TEST(JpegHeader, RejectsWhatIsNotAWholeHeader) {
     const Bytes file = withSegments({exifSegment(6, false)});
     const std::vector<Bytes> broken = {
         {},

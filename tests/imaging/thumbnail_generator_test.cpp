@@ -23,7 +23,6 @@ const Rgb kMpegColour{120, 0, 200};
 class ThumbnailGeneratorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(initImaging("imaging-tests"));
         fs::create_directories(m_root.path() + "Trip");
         fs::create_directories(m_root.path() + "app");
         test::saveJpeg(test::solidPicture(64, 48, kAviColour), m_root.path() + "app/AVI.jpg");
@@ -131,7 +130,7 @@ TEST_F(ThumbnailGeneratorTest, SharedThumbnailNamesEndAsInListOrder) {
         const album::JobResult result = createThumbnails(m_job, host);
         EXPECT_EQ(result.failedPictures, int(c.gifFails) + int(c.jpgFails));
         if (c.expected) {
-            EXPECT_TRUE(looksLike("a.jpg", *c.expected));
+            EXPECT_TRUE(looksLike("a.jpg", *c.expected)) << colourOf("a.jpg")[0] << "," << colourOf("a.jpg")[1] << "," << colourOf("a.jpg")[2];
         } else {
             EXPECT_FALSE(fs::exists(thumbnail("a.jpg")));
         }

@@ -13,8 +13,6 @@ using vips::VImage;
 
 class ThumbnailMakerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(initImaging("imaging-tests")); }
-
     std::string file(const std::string& name) const { return m_folder.path() + name; }
 
     VImage thumbnailOf(const std::string& path, int longSide) {
