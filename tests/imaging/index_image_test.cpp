@@ -13,9 +13,7 @@ namespace fs = std::filesystem;
 
 class IndexImageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fs::create_directories(m_root.path() + "Photos/Rome");
-    }
+    void SetUp() override { fs::create_directories(m_root.path() + "Photos/Rome"); }
     std::string path(const std::string& relative) const { return m_root.path() + relative; }
 
     test::TempFolder m_root;

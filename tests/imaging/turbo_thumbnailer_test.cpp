@@ -19,7 +19,6 @@ double psnr(const VImage& a, const VImage& b) {
 
 class TurboThumbnailerTest : public ::testing::Test {
 protected:
-
     TurboThumbnailer::Outcome make(const std::string& name, int longSide) {
         m_file = test::readBytes(m_folder.path() + name);
         m_picture = {};
