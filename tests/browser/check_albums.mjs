@@ -106,7 +106,11 @@ function watch(page) {
   let problems = [];
   page.on('console', (msg) => { if (msg.type() === 'error') problems.push(`console error: ${msg.text()}`); });
   page.on('pageerror', (error) => problems.push(`script error: ${error.message}`));
-  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  // A preload still in flight when the test moves on to the next page is aborted, not failed.
+  page.on('requestfailed', (request) => {
+    const reason = request.failure() ? request.failure().errorText : '';
+    if (reason !== 'net::ERR_ABORTED') problems.push(`request failed (${reason}): ${request.url()}`);
+  });
   page.on('dialog', (dialog) => { problems.push(`dialog opened: ${dialog.message()}`); dialog.dismiss(); });
   return (label) => {
     problems.forEach((p) => check(false, `${label}: ${p}`));
