@@ -1,6 +1,7 @@
 #include "imaging/picture_batch.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "imaging/thumbnail_maker.h"
 #include "imaging/vips_runtime.h"
@@ -54,7 +55,13 @@ void PictureBatch::work() {
             if (m_stopping || m_nextToStart >= m_paths.size()) break;
             index = m_nextToStart++;
         }
-        EncodedPicture picture = maker.make(m_paths[index], m_longSide);
+        EncodedPicture picture;
+        try {
+            picture = maker.make(m_paths[index], m_longSide);
+        } catch (const std::exception& error) {
+            // Out of memory, most likely: this picture fails, the batch goes on.
+            picture = EncodedPicture::failed(error.what());
+        }
         {
             std::lock_guard lock(m_mutex);
             m_results[index] = std::move(picture);

@@ -20,6 +20,10 @@ double lanczos3(double x) {
 }  // namespace
 
 void Resampler::buildTaps(Taps& taps, int srcSize, double extent, int dstSize) {
+    if (taps.srcSize == srcSize && taps.extent == extent && taps.dstSize == dstSize) return;
+    taps.srcSize = srcSize;
+    taps.extent = extent;
+    taps.dstSize = dstSize;
     const double scale = extent / dstSize;
     const double filterScale = std::max(1.0, scale);
     const double support = kLobes * filterScale;

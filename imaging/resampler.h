@@ -22,6 +22,10 @@ private:
         std::vector<int> first;
         std::vector<float> weights;  // `width` per output position, zero-padded
         int width = 0;
+        // What the table was built for; photos of one camera share it.
+        int srcSize = 0;
+        double extent = 0;
+        int dstSize = 0;
     };
     static void buildTaps(Taps& taps, int srcSize, double extent, int dstSize);
     template <int Channels>

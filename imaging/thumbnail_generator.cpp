@@ -23,6 +23,10 @@ int percentOf(size_t i, size_t n) {
     return static_cast<int>(100.0 * (static_cast<double>(i + 1) / static_cast<double>(n)));
 }
 
+// One worker per core, at most eight: each holds a photo file and its decode, so the cap keeps
+// memory modest on machines with many cores.
+unsigned workerCount() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
+
 bool isAviName(const std::string& name) {
     if (name.size() < 4) return false;
     std::string tail = name.substr(name.size() - 4);
@@ -78,7 +82,7 @@ album::JobResult createThumbnails(const ThumbnailJob& job, album::JobHost& host)
         std::vector<std::string> paths;
         paths.reserve(photoCount);
         for (const auto& name : job.photos) paths.push_back(job.imageFolder + name);
-        PictureBatch batch(paths, job.thumbnailSize, std::thread::hardware_concurrency());
+        PictureBatch batch(paths, job.thumbnailSize, workerCount());
         for (size_t i = 0; i < photoCount; ++i) {
             const std::string& name = job.photos[i];
             host.setProgressStatus("Creating Thumbnails... " + name);

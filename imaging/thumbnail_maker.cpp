@@ -16,36 +16,38 @@ namespace {
 // Larger files are left to libvips, which reads them in strips.
 constexpr off_t kMaxFileInMemory = off_t{64} << 20;
 
-// Reads a whole file into `bytes`, reusing its capacity from the previous picture.
-bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxFileInMemory;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(info.st_size));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        bytes.resize(done);
-    }
-    ::close(fd);
-    return ok;
-}
-
 }  // namespace
 
 ThumbnailMaker::ThumbnailMaker() : m_turbo(std::make_unique<TurboThumbnailer>()) {}
 ThumbnailMaker::~ThumbnailMaker() = default;
 
+bool ThumbnailMaker::readFile(const std::string& path) {
+    m_fileSize = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    const bool fits = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxFileInMemory;
+    if (fits) {
+        const auto size = static_cast<size_t>(info.st_size);
+        if (size > m_fileCapacity) {
+            m_fileCapacity = size + size / 4;
+            m_file.reset(new unsigned char[m_fileCapacity]);
+        }
+        while (m_fileSize < size) {
+            const ssize_t n = ::read(fd, m_file.get() + m_fileSize, size - m_fileSize);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            m_fileSize += static_cast<size_t>(n);
+        }
+    }
+    ::close(fd);
+    return fits;
+}
+
 EncodedPicture ThumbnailMaker::make(const std::string& path, int longSide) {
-    if (readWholeFile(path, m_file) && m_file.size() > 3 && m_file[0] == 0xff && m_file[1] == 0xd8) {
+    if (readFile(path) && m_fileSize > 3 && m_file[0] == 0xff && m_file[1] == 0xd8) {
         EncodedPicture picture;
-        if (m_turbo->make(m_file.data(), m_file.size(), longSide, picture, MemoryGate::shared()) !=
+        if (m_turbo->make(m_file.get(), m_fileSize, longSide, picture, MemoryGate::shared()) !=
             TurboThumbnailer::Outcome::Declined)
             return picture;
     }

@@ -1,7 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "imaging/encoded_picture.h"
 
@@ -20,8 +20,14 @@ public:
     EncodedPicture make(const std::string& path, int longSide);
 
 private:
+    bool readFile(const std::string& path);
+
     std::unique_ptr<class TurboThumbnailer> m_turbo;
-    std::vector<unsigned char> m_file;
+    // The file being made, in a buffer kept between pictures and never zero-filled: both would
+    // cost page faults and a memset of megabytes per photo.
+    std::unique_ptr<unsigned char[]> m_file;
+    size_t m_fileCapacity = 0;
+    size_t m_fileSize = 0;
 };
 
 }  // namespace quillaby::imaging
