@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -103,6 +104,10 @@ std::string TerminalJobHost::shortDate(const album::CalendarDate& date) const {
 
 void TerminalJobHost::drawBar() {
     if (!m_showBar) return;
+    // A terminal cannot show thousands of redraws a second; the last state of a burst is enough.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_barShown && m_percent != 100 && now - m_lastDraw < std::chrono::milliseconds(40)) return;
+    m_lastDraw = now;
     const int width = terminalWidth();
     constexpr int kBarCells = 24;
     const int filled = kBarCells * std::clamp(m_percent, 0, 100) / 100;

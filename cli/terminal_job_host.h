@@ -2,6 +2,7 @@
 // The job host of the headless front end: a progress bar on a terminal, messages on stderr, no
 // questions (the answer is always No), Ctrl-C as the cancel button.
 
+#include <chrono>
 #include <string>
 
 #include "album/job_host.h"
@@ -44,6 +45,7 @@ private:
     bool m_barShown = false;
     int m_percent = 0;
     std::string m_status;
+    std::chrono::steady_clock::time_point m_lastDraw;
 };
 
 }  // namespace quillaby::cli
