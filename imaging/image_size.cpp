@@ -1,6 +1,5 @@
 #include "imaging/image_size.h"
 
-#include <malloc.h>
 #include <vips/vips.h>
 
 #include <array>
@@ -93,14 +92,7 @@ std::optional<PixelSize> sizeFromHeader(std::FILE* file) {
 
 bool initImaging(const char* argv0) {
     static std::once_flag once;
-    std::call_once(once, [argv0] {
-        // Blocks of a megabyte or more (a progressive JPEG's coefficients, libvips' strips) come
-        // straight from the system and go back to it when freed. Left to glibc's sliding
-        // threshold they would stay parked in each worker thread's arena, and the peaks of the
-        // threads would add up.
-        ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
-        setVipsProgramName(argv0);
-    });
+    std::call_once(once, [argv0] { setVipsProgramName(argv0); });
     return true;
 }
 

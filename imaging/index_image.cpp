@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "imaging/image_size.h"
+#include "imaging/memory_gate.h"
 #include "imaging/thumbnail_maker.h"
 
 namespace quillaby::imaging {
@@ -16,8 +17,9 @@ int indexImageLongSide(float indexImageSize) {
 
 album::JobResult createIndexImage(const std::string& sourcePath, float indexImageSize, album::JobHost& host) {
     return createIndexImage(sourcePath, indexImageSize, host, [&] {
-        ThumbnailMaker maker;
-        return maker.make(sourcePath, indexImageLongSide(indexImageSize));
+        EncodedPicture picture = ThumbnailMaker().make(sourcePath, indexImageLongSide(indexImageSize));
+        MemoryGate::releaseParkedMemory();
+        return picture;
     });
 }
 

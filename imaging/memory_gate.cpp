@@ -18,10 +18,9 @@ MemoryGate::Pass::Pass(MemoryGate& gate, size_t bytes)
     m_gate.m_free -= m_bytes;
 }
 
+void MemoryGate::releaseParkedMemory() { ::malloc_trim(0); }
+
 MemoryGate::Pass::~Pass() {
-    // Blocks below the mmap threshold that the picture freed stay parked in this thread's malloc
-    // arena unless handed back, and the threads' leftovers would add up.
-    ::malloc_trim(0);
     {
         std::lock_guard lock(m_gate.m_mutex);
         m_gate.m_free += m_bytes;

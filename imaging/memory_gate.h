@@ -30,6 +30,12 @@ public:
     // The gate all imaging threads of the process share.
     static MemoryGate& shared();
 
+    // Hands memory that threads freed but malloc keeps for reuse back to the system. Freed
+    // blocks stay parked in the arena of the thread that used them: a worker's next progressive
+    // JPEG reuses them without faulting in tens of MB of fresh pages. Call it when a job ends,
+    // and after a picture made by libvips, whose own threads would otherwise keep their share.
+    static void releaseParkedMemory();
+
 private:
     std::mutex m_mutex;
     std::condition_variable m_freed;

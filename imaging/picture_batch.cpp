@@ -8,9 +8,9 @@
 
 namespace quillaby::imaging {
 
-PictureBatch::PictureBatch(std::vector<std::string> paths, int longSide, unsigned workers)
-    : m_paths(std::move(paths)), m_longSide(longSide), m_results(m_paths.size()) {
-    const size_t count = std::min<size_t>(std::max(1u, workers), m_paths.size());
+PictureBatch::PictureBatch(std::vector<Entry> entries, unsigned workers)
+    : m_entries(std::move(entries)), m_results(m_entries.size()) {
+    const size_t count = std::min<size_t>(std::max(1u, workers), m_entries.size());
     // Finished pictures are small (encoded thumbnails), so the workers may run well ahead of the
     // caller: a slow picture (progressive, CMYK) then holds up only its own worker.
     m_window = std::max<size_t>(32, 4 * count);
@@ -49,15 +49,15 @@ void PictureBatch::work() {
         {
             std::unique_lock lock(m_mutex);
             m_canStart.wait(lock, [&] {
-                return m_stopping || m_nextToStart >= m_paths.size() ||
+                return m_stopping || m_nextToStart >= m_entries.size() ||
                        m_nextToStart < m_nextToTake + m_window;
             });
-            if (m_stopping || m_nextToStart >= m_paths.size()) break;
+            if (m_stopping || m_nextToStart >= m_entries.size()) break;
             index = m_nextToStart++;
         }
         EncodedPicture picture;
         try {
-            picture = maker.make(m_paths[index], m_longSide);
+            picture = maker.make(m_entries[index].path, m_entries[index].longSide);
         } catch (const std::exception& error) {
             // Out of memory, most likely: this picture fails, the batch goes on.
             picture = EncodedPicture::failed(error.what());

@@ -16,7 +16,12 @@ namespace quillaby::imaging {
 // however long the list is.
 class PictureBatch {
 public:
-    PictureBatch(std::vector<std::string> paths, int longSide, unsigned workers);
+    struct Entry {
+        std::string path;
+        int longSide = 0;
+    };
+
+    PictureBatch(std::vector<Entry> entries, unsigned workers);
     // Stops starting pictures and waits for the ones in progress.
     ~PictureBatch();
     PictureBatch(const PictureBatch&) = delete;
@@ -30,8 +35,7 @@ public:
 private:
     void work();
 
-    const std::vector<std::string> m_paths;
-    const int m_longSide;
+    const std::vector<Entry> m_entries;
     size_t m_window = 1;
 
     std::mutex m_mutex;

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <future>
+#include <optional>
 #include <thread>
 
 #include "imaging/image_size.h"
 #include "imaging/index_image.h"
+#include "imaging/memory_gate.h"
 #include "imaging/picture_batch.h"
 #include "imaging/thumbnail_geometry.h"
 #include "imaging/thumbnail_maker.h"
-#include "imaging/vips_runtime.h"
 
 namespace quillaby::imaging {
 namespace {
@@ -51,11 +51,21 @@ void deliver(const EncodedPicture& picture, const std::string& sourcePath, const
     }
 }
 
+album::JobResult cancelled(album::JobResult result) {
+    result.status = album::JobResult::Status::Cancelled;
+    result.reason = "Cancelled.";
+    return result;
+}
+
 }  // namespace
 
 album::JobResult createThumbnails(const ThumbnailJob& job, album::JobHost& host) {
     initImaging(nullptr);
     album::JobResult result;
+    // Declared before the workers, so it runs after they are gone, however the job ends.
+    struct ReleaseAtEnd {
+        ~ReleaseAtEnd() { MemoryGate::releaseParkedMemory(); }
+    } releaseAtEnd;
     const std::string thumbnailFolder = job.imageFolder + "index/";
 
     host.setProgressStatus("Creating Thumbnails...");
@@ -64,38 +74,25 @@ album::JobResult createThumbnails(const ThumbnailJob& job, album::JobHost& host)
     std::filesystem::create_directory(thumbnailFolder, ignored);
     host.pumpEvents();
 
-    // The index image is made on a thread of its own from the start, so that it is ready when
-    // its turn comes instead of adding its time to the end of the job.
-    const std::string indexSource = job.imageFolder + job.indexImageSource;
-    std::future<EncodedPicture> indexPicture;
-    if (!job.indexImageSource.empty()) {
-        indexPicture = std::async(std::launch::async, [indexSource, longSide = indexImageLongSide(job.indexImageSize)] {
-            ThumbnailMaker maker;
-            EncodedPicture picture = maker.make(indexSource, longSide);
-            finishVipsThread();
-            return picture;
-        });
-    }
-
+    // The workers make the photos' thumbnails and, as one more entry after them, the index
+    // image, which is then ready when its turn comes after the movies.
     const size_t photoCount = job.photos.size();
-    if (photoCount > 0) {
-        std::vector<std::string> paths;
-        paths.reserve(photoCount);
-        for (const auto& name : job.photos) paths.push_back(job.imageFolder + name);
-        PictureBatch batch(paths, job.thumbnailSize, workerCount());
-        for (size_t i = 0; i < photoCount; ++i) {
-            const std::string& name = job.photos[i];
-            host.setProgressStatus("Creating Thumbnails... " + name);
-            deliver(batch.take(i), paths[i], thumbnailFolder + thumbnailName(name), host, result);
-            host.doPercent(percentOf(i, photoCount));
-            host.pumpEvents();
-            if (host.cancelRequested()) {
-                batch.stop();
-                result.status = album::JobResult::Status::Cancelled;
-                result.reason = "Cancelled.";
-                return result;
-            }
-        }
+    const std::string indexSource = job.imageFolder + job.indexImageSource;
+    std::vector<PictureBatch::Entry> entries;
+    entries.reserve(photoCount + 1);
+    for (const auto& name : job.photos) entries.push_back({job.imageFolder + name, job.thumbnailSize});
+    const bool indexAhead = !job.indexImageSource.empty();
+    if (indexAhead) entries.push_back({indexSource, indexImageLongSide(job.indexImageSize)});
+    std::optional<PictureBatch> batch;
+    if (!entries.empty()) batch.emplace(std::move(entries), workerCount());
+
+    for (size_t i = 0; i < photoCount; ++i) {
+        const std::string& name = job.photos[i];
+        host.setProgressStatus("Creating Thumbnails... " + name);
+        deliver(batch->take(i), job.imageFolder + name, thumbnailFolder + thumbnailName(name), host, result);
+        host.doPercent(percentOf(i, photoCount));
+        host.pumpEvents();
+        if (host.cancelRequested()) return cancelled(result);
     }
 
     // Every movie of a kind gets the same picture, so each placeholder is scaled once.
@@ -113,15 +110,13 @@ album::JobResult createThumbnails(const ThumbnailJob& job, album::JobHost& host)
         deliver(*picture, placeholder, thumbnailFolder + thumbnailName(name), host, result);
         host.doPercent(percentOf(j, movieCount));
         host.pumpEvents();
-        if (host.cancelRequested()) {
-            result.status = album::JobResult::Status::Cancelled;
-            result.reason = "Cancelled.";
-            return result;
-        }
+        if (host.cancelRequested()) return cancelled(result);
     }
 
     // The index image is a step of its own: its failure does not change this job's outcome.
-    createIndexImage(indexSource, job.indexImageSize, host, [&indexPicture] { return indexPicture.get(); });
+    createIndexImage(indexSource, job.indexImageSize, host, [&] {
+        return indexAhead ? batch->take(photoCount) : EncodedPicture::failed("no index image source");
+    });
 
     host.setMainStatus("Thumbnails created!");
     host.pumpEvents();

@@ -55,7 +55,9 @@ EncodedPicture ThumbnailMaker::make(const std::string& path, int longSide) {
     // words the error for files that cannot be read at all. It may go through ImageMagick (BMP),
     // which holds the whole picture: it has the gate to itself.
     MemoryGate::Pass pass(MemoryGate::shared(), MemoryGate::kBudget);
-    return vipsThumbnail(path, longSide);
+    EncodedPicture picture = vipsThumbnail(path, longSide);
+    MemoryGate::releaseParkedMemory();
+    return picture;
 }
 
 }  // namespace quillaby::imaging
