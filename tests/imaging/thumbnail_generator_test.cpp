@@ -82,7 +82,7 @@ TEST_F(ThumbnailGeneratorTest, ReportsEachPhotoAndMovieInOrder) {
     EXPECT_TRUE(looksLike("Clip.jpg", kAviColour));
     EXPECT_EQ(test::sizeOf(test::load(thumbnail("Clip.jpg"))), (PixelSize{160, 120}));
     EXPECT_TRUE(looksLike("party.jpg", kMpegColour));
-    EXPECT_TRUE(fs::exists(m_root.path() + "Album/img/Trip.jpg"));
+    EXPECT_EQ(test::sizeOf(test::load(m_root.path() + "Album/img/Trip.jpg")), (PixelSize{320, 240}));
     // Nothing but the thumbnails is left in the folder (no temporary files).
     EXPECT_EQ(std::distance(fs::directory_iterator(m_job.imageFolder + "index"), fs::directory_iterator()), 5);
 }
