@@ -56,7 +56,8 @@ std::optional<PixelSize> jpegSize(std::FILE* file) {
         if (length < 2) return std::nullopt;
         if (isStartOfFrame(marker)) {
             std::array<unsigned char, 5> frame{};
-            if (length < 7 || std::fread(frame.data(), 1, frame.size(), file) != frame.size()) return std::nullopt;
+            if (length < 7 || std::fread(frame.data(), 1, frame.size(), file) != frame.size())
+                return std::nullopt;
             return positive(bigEndian(frame.data() + 3, 2), bigEndian(frame.data() + 1, 2));
         }
         if (std::fseek(file, static_cast<long>(length) - 2, SEEK_CUR) != 0) return std::nullopt;
@@ -72,7 +73,8 @@ std::optional<PixelSize> sizeFromHeader(std::FILE* file) {
     if (got >= 24 && std::memcmp(head.data(), "\x89PNG\r\n\x1a\n", 8) == 0 &&
         std::memcmp(head.data() + 12, "IHDR", 4) == 0)
         return positive(bigEndian(head.data() + 16, 4), bigEndian(head.data() + 20, 4));
-    if (got >= 10 && (std::memcmp(head.data(), "GIF87a", 6) == 0 || std::memcmp(head.data(), "GIF89a", 6) == 0))
+    if (got >= 10 &&
+        (std::memcmp(head.data(), "GIF87a", 6) == 0 || std::memcmp(head.data(), "GIF89a", 6) == 0))
         return positive(littleEndian(head.data() + 6, 2), littleEndian(head.data() + 8, 2));
     if (got >= 26 && head[0] == 'B' && head[1] == 'M') {
         const uint32_t infoSize = littleEndian(head.data() + 14, 4);

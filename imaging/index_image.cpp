@@ -23,8 +23,8 @@ album::JobResult createIndexImage(const std::string& sourcePath, float indexImag
     });
 }
 
-album::JobResult createIndexImage(const std::string& sourcePath, float /*indexImageSize*/, album::JobHost& host,
-                                  const std::function<EncodedPicture()>& makePicture) {
+album::JobResult createIndexImage(const std::string& sourcePath, float /*indexImageSize*/,
+                                  album::JobHost& host, const std::function<EncodedPicture()>& makePicture) {
     initImaging(nullptr);
     const auto lastSlash = sourcePath.rfind('/');
     if (lastSlash == std::string::npos)
@@ -37,17 +37,20 @@ album::JobResult createIndexImage(const std::string& sourcePath, float /*indexIm
     const std::string albumName = albumFolder.substr(folderSlash + 1);
     const std::string parent = albumFolder.substr(0, folderSlash);
     if (parent.empty())
-        return album::JobResult::stopped("The album folder " + albumFolder +
-                                         " is at the top of the file system; there is no folder beside it for the album.");
+        return album::JobResult::stopped(
+            "The album folder " + albumFolder +
+            " is at the top of the file system; there is no folder beside it for the album.");
 
     const std::string outputFolder = parent + "/Album/img/";
     std::error_code error;
     std::filesystem::create_directory(parent + "/Album/", error);
     if (!error) std::filesystem::create_directory(outputFolder, error);
-    if (error) return album::JobResult::stopped("Cannot create the folder " + outputFolder + ": " + error.message());
+    if (error)
+        return album::JobResult::stopped("Cannot create the folder " + outputFolder + ": " + error.message());
 
     host.setProgressStatus("Creating Index Image... " + fileName);
-    if (fileName.empty()) return album::JobResult::stopped("No index image is chosen for " + albumFolder + ".");
+    if (fileName.empty())
+        return album::JobResult::stopped("No index image is chosen for " + albumFolder + ".");
 
     const EncodedPicture picture = makePicture();
     if (!picture.ok()) return album::JobResult::stopped(sourcePath + ": " + picture.error);

@@ -10,8 +10,7 @@ namespace quillaby::imaging {
 
 // Writes the album index image of the photo at sourcePath (imageFolder + source name) to
 // <parent>/Album/img/<album name>.jpg, longest side indexImageSize.
-album::JobResult createIndexImage(const std::string& sourcePath, float indexImageSize,
-                                  album::JobHost& host);
+album::JobResult createIndexImage(const std::string& sourcePath, float indexImageSize, album::JobHost& host);
 
 // The same, with the picture coming from makePicture (called at most once, when the picture is
 // due), so that it can be made ahead on another thread. It must give sourcePath scaled to

@@ -60,7 +60,8 @@ std::string profileDescription(const std::vector<unsigned char>& icc) {
         std::string text;
         if (std::memcmp(data, "desc", 4) == 0) {
             const size_t chars = readBig(data + 8, 4);
-            for (size_t k = 0; k < chars && 12 + k < length && data[12 + k]; ++k) text += static_cast<char>(data[12 + k]);
+            for (size_t k = 0; k < chars && 12 + k < length && data[12 + k]; ++k)
+                text += static_cast<char>(data[12 + k]);
         } else if (std::memcmp(data, "mluc", 4) == 0 && length >= 28) {
             const size_t bytes = readBig(data + 20, 4);
             const size_t start = readBig(data + 24, 4);
@@ -107,7 +108,8 @@ std::optional<JpegHeader> JpegHeader::parse(const unsigned char* data, size_t si
             header.progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
         }
     }
-    for (const auto& [sequence, chunk] : iccChunks) header.iccProfile.insert(header.iccProfile.end(), chunk.begin(), chunk.end());
+    for (const auto& [sequence, chunk] : iccChunks)
+        header.iccProfile.insert(header.iccProfile.end(), chunk.begin(), chunk.end());
     return header;
 }
 

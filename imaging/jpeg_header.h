@@ -11,7 +11,7 @@ struct JpegHeader {
     int width = 0;
     int height = 0;
     int components = 0;
-    int orientation = 1;  // EXIF orientation 1..8; 1 when absent or out of range
+    int orientation = 1;       // EXIF orientation 1..8; 1 when absent or out of range
     bool progressive = false;  // decoding needs every coefficient of the picture in memory at once
     bool adobe = false;        // an Adobe APP14 segment: CMYK is stored inverted
     std::vector<unsigned char> iccProfile;  // reassembled from its APP2 chunks; empty when none

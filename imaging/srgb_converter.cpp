@@ -1,8 +1,7 @@
 #include "imaging/srgb_converter.h"
 
-#include <vips/vips8>
-
 #include <cstring>
+#include <vips/vips8>
 
 #include "imaging/vips_runtime.h"
 
@@ -11,20 +10,23 @@ namespace quillaby::imaging {
 using vips::VImage;
 
 bool convertToSrgb(const unsigned char* pixels, int width, int height, int bands,
-                   const std::vector<unsigned char>& iccProfile, std::vector<unsigned char>& rgb, std::string& error) {
+                   const std::vector<unsigned char>& iccProfile, std::vector<unsigned char>& rgb,
+                   std::string& error) {
     if (!startVips()) {
         error = takeVipsError("the picture library cannot start");
         return false;
     }
     try {
         const size_t bytes = static_cast<size_t>(width) * height * bands;
-        VImage image = VImage::new_from_memory(const_cast<unsigned char*>(pixels), bytes, width, height, bands,
-                                               VIPS_FORMAT_UCHAR)
-                           .copy(VImage::option()->set("interpretation", bands == 4 ? VIPS_INTERPRETATION_CMYK
-                                                                                    : VIPS_INTERPRETATION_sRGB));
+        VImage image =
+            VImage::new_from_memory(const_cast<unsigned char*>(pixels), bytes, width, height, bands,
+                                    VIPS_FORMAT_UCHAR)
+                .copy(VImage::option()->set(
+                    "interpretation", bands == 4 ? VIPS_INTERPRETATION_CMYK : VIPS_INTERPRETATION_sRGB));
         // The image lives only inside this call, so it can point at the caller's profile bytes.
         if (!iccProfile.empty())
-            image.set(VIPS_META_ICC_NAME, nullptr, const_cast<unsigned char*>(iccProfile.data()), iccProfile.size());
+            image.set(VIPS_META_ICC_NAME, nullptr, const_cast<unsigned char*>(iccProfile.data()),
+                      iccProfile.size());
         VImage srgb = image.icc_transform("srgb", VImage::option()
                                                       ->set("input_profile", bands == 4 ? "cmyk" : "srgb")
                                                       ->set("embedded", true)

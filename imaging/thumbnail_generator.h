@@ -8,11 +8,11 @@
 namespace quillaby::imaging {
 
 struct ThumbnailJob {
-    std::string imageFolder;              // ends in "/"
-    std::vector<std::string> photos;      // bare file names, in list order
-    std::vector<std::string> movies;      // bare file names, in name order
-    std::string indexImageSource;         // bare file name, may be empty
-    std::string applicationFolder;        // holds AVI.jpg and MPEG.jpg; no trailing "/"
+    std::string imageFolder;          // ends in "/"
+    std::vector<std::string> photos;  // bare file names, in list order
+    std::vector<std::string> movies;  // bare file names, in name order
+    std::string indexImageSource;     // bare file name, may be empty
+    std::string applicationFolder;    // holds AVI.jpg and MPEG.jpg; no trailing "/"
     int thumbnailSize = 160;
     float indexImageSize = 320;
 };

@@ -34,14 +34,34 @@ void turnUpright(const unsigned char* src, int width, int height, int orientatio
             int dx = x;
             int dy = y;
             switch (orientation) {
-                case 2: dx = width - 1 - x; break;
-                case 3: dx = width - 1 - x; dy = height - 1 - y; break;
-                case 4: dy = height - 1 - y; break;
-                case 5: dx = y; dy = x; break;
-                case 6: dx = height - 1 - y; dy = x; break;
-                case 7: dx = height - 1 - y; dy = width - 1 - x; break;
-                case 8: dx = y; dy = width - 1 - x; break;
-                default: break;
+                case 2:
+                    dx = width - 1 - x;
+                    break;
+                case 3:
+                    dx = width - 1 - x;
+                    dy = height - 1 - y;
+                    break;
+                case 4:
+                    dy = height - 1 - y;
+                    break;
+                case 5:
+                    dx = y;
+                    dy = x;
+                    break;
+                case 6:
+                    dx = height - 1 - y;
+                    dy = x;
+                    break;
+                case 7:
+                    dx = height - 1 - y;
+                    dy = width - 1 - x;
+                    break;
+                case 8:
+                    dx = y;
+                    dy = width - 1 - x;
+                    break;
+                default:
+                    break;
             }
             std::memcpy(dst + (static_cast<size_t>(dy) * outWidth + dx) * 3,
                         src + (static_cast<size_t>(y) * width + x) * 3, 3);
@@ -53,12 +73,19 @@ void turnUpright(const unsigned char* src, int width, int height, int orientatio
 size_t coefficientBytes(int width, int height, int subsampling, int channels) {
     double perPixel = channels;  // no chroma subsampling
     switch (subsampling) {
-        case TJSAMP_GRAY: perPixel = 1; break;
+        case TJSAMP_GRAY:
+            perPixel = 1;
+            break;
         case TJSAMP_420:
-        case TJSAMP_411: perPixel = 1.5; break;
+        case TJSAMP_411:
+            perPixel = 1.5;
+            break;
         case TJSAMP_422:
-        case TJSAMP_440: perPixel = 2; break;
-        default: break;
+        case TJSAMP_440:
+            perPixel = 2;
+            break;
+        default:
+            break;
     }
     return static_cast<size_t>(2.0 * perPixel * width * height);
 }
@@ -90,7 +117,8 @@ TurboThumbnailer::Outcome TurboThumbnailer::make(const unsigned char* file, size
 
     const int orientation = header->orientation;
     const bool swaps = orientation >= 5;
-    const PixelSize upright = fitLongSide(swaps ? PixelSize{height, width} : PixelSize{width, height}, longSide);
+    const PixelSize upright =
+        fitLongSide(swaps ? PixelSize{height, width} : PixelSize{width, height}, longSide);
     const PixelSize stored = swaps ? PixelSize{upright.height, upright.width} : upright;
 
     // The smallest of the fast DCT scales (1/8, 1/4, 1/2, 1) that keeps the detail margin.
@@ -113,8 +141,8 @@ TurboThumbnailer::Outcome TurboThumbnailer::make(const unsigned char* file, size
     {
         std::optional<MemoryGate::Pass> pass;
         if (header->progressive) pass.emplace(gate, coefficientBytes(width, height, subsampling, channels));
-        decoded = tjDecompress2(m_decoder, file, static_cast<unsigned long>(size), m_decoded.data(), decodedWidth,
-                                0, decodedHeight, cmyk ? TJPF_CMYK : TJPF_RGB, 0);
+        decoded = tjDecompress2(m_decoder, file, static_cast<unsigned long>(size), m_decoded.data(),
+                                decodedWidth, 0, decodedHeight, cmyk ? TJPF_CMYK : TJPF_RGB, 0);
     }
     if (decoded != 0) {
         const std::string message = tjGetErrorStr2(m_decoder);
@@ -129,8 +157,9 @@ TurboThumbnailer::Outcome TurboThumbnailer::make(const unsigned char* file, size
     }
 
     m_scaled.resize(static_cast<size_t>(stored.width) * stored.height * channels);
-    m_resampler.resize(m_decoded.data(), decodedWidth, decodedHeight, static_cast<size_t>(decodedWidth) * channels,
-                       channels, static_cast<double>(width) * factor.num / factor.denom,
+    m_resampler.resize(m_decoded.data(), decodedWidth, decodedHeight,
+                       static_cast<size_t>(decodedWidth) * channels, channels,
+                       static_cast<double>(width) * factor.num / factor.denom,
                        static_cast<double>(height) * factor.num / factor.denom, m_scaled.data(), stored.width,
                        stored.height);
     const unsigned char* pixels = m_scaled.data();
@@ -141,8 +170,8 @@ TurboThumbnailer::Outcome TurboThumbnailer::make(const unsigned char* file, size
         if (cmyk && header->adobe)
             for (auto& value : m_scaled) value = static_cast<unsigned char>(255 - value);
         std::string error;
-        if (!convertToSrgb(m_scaled.data(), stored.width, stored.height, channels, header->iccProfile, m_converted,
-                           error)) {
+        if (!convertToSrgb(m_scaled.data(), stored.width, stored.height, channels, header->iccProfile,
+                           m_converted, error)) {
             out = EncodedPicture::failed(error);
             return Outcome::Failed;
         }
@@ -160,7 +189,8 @@ TurboThumbnailer::Outcome TurboThumbnailer::make(const unsigned char* file, size
 bool TurboThumbnailer::encode(const unsigned char* rgb, int width, int height, EncodedPicture& out) {
     unsigned char* jpeg = nullptr;
     unsigned long length = 0;
-    if (tjCompress2(m_encoder, rgb, width, 0, height, TJPF_RGB, &jpeg, &length, kSubsampling, kQuality, 0) != 0) {
+    if (tjCompress2(m_encoder, rgb, width, 0, height, TJPF_RGB, &jpeg, &length, kSubsampling, kQuality, 0) !=
+        0) {
         tjFree(jpeg);
         return false;
     }

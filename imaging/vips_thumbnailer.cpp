@@ -14,8 +14,8 @@ EncodedPicture vipsThumbnail(const std::string& path, int longSide) {
     try {
         // The header alone gives the upright size, which fixes the exact thumbnail size; the
         // thumbnail operation then decodes with shrink-on-load.
-        VImage header = VImage::new_from_file(path.c_str(),
-                                              VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        VImage header =
+            VImage::new_from_file(path.c_str(), VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
         PixelSize upright{header.width(), header.height()};
         if (vips_image_get_orientation_swap(header.get_image())) std::swap(upright.width, upright.height);
         const PixelSize target = fitLongSide(upright, longSide);
@@ -31,12 +31,14 @@ EncodedPicture vipsThumbnail(const std::string& path, int longSide) {
         if (picture.interpretation() != VIPS_INTERPRETATION_sRGB)
             picture = picture.colourspace(VIPS_INTERPRETATION_sRGB);
         if (picture.has_alpha())
-            picture = picture.flatten(VImage::option()->set("background", std::vector<double>{255, 255, 255}));
+            picture =
+                picture.flatten(VImage::option()->set("background", std::vector<double>{255, 255, 255}));
         if (picture.format() != VIPS_FORMAT_UCHAR) picture = picture.cast(VIPS_FORMAT_UCHAR);
 
         VipsBlob* blob = picture.jpegsave_buffer(VImage::option()->set("Q", 90)->set("strip", true));
         size_t length = 0;
-        const auto* data = static_cast<const unsigned char*>(vips_area_get_data(VIPS_AREA(blob), &length, nullptr, nullptr, nullptr));
+        const auto* data = static_cast<const unsigned char*>(
+            vips_area_get_data(VIPS_AREA(blob), &length, nullptr, nullptr, nullptr));
         EncodedPicture result;
         result.jpeg.assign(data, data + length);
         vips_area_unref(VIPS_AREA(blob));

@@ -26,8 +26,8 @@ TEST(ReadImageSize, ReadsEveryFormatFromItsHeader) {
     test::writeBytes(file("top-down.bmp"), test::bmpFile(301, -199));
     picture.tiffsave(file("p.tif").c_str());  // no parser of ours: read through libvips
 
-    for (const char* name : {"plain.jpg", "progressive.jpg", "orientation-6.jpg", "p.png", "png-named.jpg", "p.gif",
-                             "bottom-up.bmp", "top-down.bmp", "p.tif"}) {
+    for (const char* name : {"plain.jpg", "progressive.jpg", "orientation-6.jpg", "p.png", "png-named.jpg",
+                             "p.gif", "bottom-up.bmp", "top-down.bmp", "p.tif"}) {
         EXPECT_EQ(readImageSize(file(name)), (PixelSize{301, 199})) << name;
     }
 

@@ -1,5 +1,7 @@
 #include "tests/imaging/imaging_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -7,8 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
 
 #include "imaging/vips_runtime.h"
 
@@ -77,8 +77,9 @@ VImage solidPicture(int width, int height, Rgb colour) {
 VImage quadrantPicture(int width, int height) {
     const int halfWidth = width / 2;
     const int halfHeight = height / 2;
-    VImage top = solidPicture(halfWidth, halfHeight, {255, 0, 0})
-                     .join(solidPicture(width - halfWidth, halfHeight, {0, 255, 0}), VIPS_DIRECTION_HORIZONTAL);
+    VImage top =
+        solidPicture(halfWidth, halfHeight, {255, 0, 0})
+            .join(solidPicture(width - halfWidth, halfHeight, {0, 255, 0}), VIPS_DIRECTION_HORIZONTAL);
     VImage bottom = solidPicture(halfWidth, height - halfHeight, {0, 0, 255})
                         .join(solidPicture(width - halfWidth, height - halfHeight, {255, 255, 0}),
                               VIPS_DIRECTION_HORIZONTAL);
@@ -151,7 +152,9 @@ void putText(std::vector<unsigned char>& out, const char* text) {
     for (const char* c = text; *c; ++c) out.push_back(static_cast<unsigned char>(*c));
 }
 
-uint32_t fixed16(double value) { return static_cast<uint32_t>(static_cast<int32_t>(std::lround(value * 65536))); }
+uint32_t fixed16(double value) {
+    return static_cast<uint32_t>(static_cast<int32_t>(std::lround(value * 65536)));
+}
 
 std::vector<unsigned char> xyzTag(double x, double y, double z) {
     std::vector<unsigned char> tag;

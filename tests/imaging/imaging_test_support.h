@@ -2,13 +2,12 @@
 // Fixtures for the imaging tests: a scratch folder, a host that records what a job tells it, and
 // pictures made with libvips so that no test depends on files it did not write itself.
 
-#include <vips/vips8>
-
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <vips/vips8>
 
 #include "album/job_host.h"
 #include "imaging/image_size.h"
@@ -47,7 +46,9 @@ public:
     bool askYesNo(const std::string& text) override;
     void showInformation(const std::string& text) override { events.push_back("information:" + text); }
     void showWarning(const std::string& text) override { events.push_back("warning:" + text); }
-    void pictureFailed(const std::string& path, const std::string&) override { events.push_back("failed:" + path); }
+    void pictureFailed(const std::string& path, const std::string&) override {
+        events.push_back("failed:" + path);
+    }
     void openDocument(const std::string& path) override { events.push_back("open:" + path); }
     std::string longDate(const album::CalendarDate&) const override { return {}; }
     std::string shortDate(const album::CalendarDate&) const override { return {}; }

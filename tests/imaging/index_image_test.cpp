@@ -25,8 +25,10 @@ TEST_F(IndexImageTest, WritesBesideTheAlbumsNamedAfterTheFolder) {
         float size;
         PixelSize expected;
     };
-    const Case cases[] = {{{640, 480}, 320, {320, 240}}, {{480, 640}, 320, {240, 320}},
-                          {{100, 100}, 320, {320, 320}}, {{640, 480}, 16, {16, 12}}};
+    const Case cases[] = {{{640, 480}, 320, {320, 240}},
+                          {{480, 640}, 320, {240, 320}},
+                          {{100, 100}, 320, {320, 320}},
+                          {{640, 480}, 16, {16, 12}}};
     for (const auto& c : cases) {
         test::saveJpeg(test::photoLikePicture(c.source.width, c.source.height), path("Photos/Rome/p1.jpg"));
         test::RecordingHost host;

@@ -21,17 +21,54 @@ Bytes segment(unsigned char marker, const Bytes& body) {
 // An APP1 EXIF segment whose IFD0 holds only the orientation tag, in either byte order.
 Bytes exifSegment(int orientation, bool bigEndian) {
     Bytes body{'E', 'x', 'i', 'f', 0, 0};
-    const Bytes motorola{'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1,
-                         0, static_cast<unsigned char>(orientation), 0, 0, 0, 0, 0, 0};
-    const Bytes intel{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
-                      static_cast<unsigned char>(orientation), 0, 0, 0, 0, 0, 0, 0};
+    const Bytes motorola{'M',  'M',  0, 42, 0, 0, 0, 8, 0, 1,
+                         0x01, 0x12, 0, 3,  0, 0, 0, 1, 0, static_cast<unsigned char>(orientation),
+                         0,    0,    0, 0,  0, 0};
+    const Bytes intel{'I',
+                      'I',
+                      42,
+                      0,
+                      8,
+                      0,
+                      0,
+                      0,
+                      1,
+                      0,
+                      0x12,
+                      0x01,
+                      3,
+                      0,
+                      1,
+                      0,
+                      0,
+                      0,
+                      static_cast<unsigned char>(orientation),
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0};
     const Bytes& tiff = bigEndian ? motorola : intel;
     body.insert(body.end(), tiff.begin(), tiff.end());
     return segment(0xe1, body);
 }
 
 Bytes iccChunk(int sequence, int count, const Bytes& data) {
-    Bytes body{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, static_cast<unsigned char>(sequence),
+    Bytes body{'I',
+               'C',
+               'C',
+               '_',
+               'P',
+               'R',
+               'O',
+               'F',
+               'I',
+               'L',
+               'E',
+               0,
+               static_cast<unsigned char>(sequence),
                static_cast<unsigned char>(count)};
     body.insert(body.end(), data.begin(), data.end());
     return segment(0xe2, body);
@@ -98,7 +135,8 @@ TEST(JpegHeader, RejectsWhatIsNotAWholeHeader) {
         Bytes(file.begin(), file.begin() + 40),  // ends inside the EXIF segment
         Bytes{0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a},
     };
-    for (const auto& bytes : broken) EXPECT_FALSE(JpegHeader::parse(bytes.data(), bytes.size())) << bytes.size();
+    for (const auto& bytes : broken)
+        EXPECT_FALSE(JpegHeader::parse(bytes.data(), bytes.size())) << bytes.size();
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ protected:
 TEST_F(ThumbnailGeneratorTest, ReportsEachPhotoAndMovieInOrder) {
     addPhoto("b.jpg", kRed);
     addPhoto("Holiday.JPEG", kGreen, 1600, 1200);
-    test::saveJpeg(test::solidPicture(50, 100, kBlue), photo("scan.gif"));  // the content decides, not the name
+    test::saveJpeg(test::solidPicture(50, 100, kBlue),
+                   photo("scan.gif"));  // the content decides, not the name
     m_job.photos.push_back("scan.gif");
     addMovie("Clip.AVI");
     addMovie("party.mpeg");
@@ -68,11 +69,12 @@ TEST_F(ThumbnailGeneratorTest, ReportsEachPhotoAndMovieInOrder) {
 
     EXPECT_TRUE(result.ok());
     EXPECT_EQ(host.percents(), (std::vector<int>{0, 33, 66, 100, 50, 100}));
-    EXPECT_EQ(host.lines("status:"),
-              (std::vector<std::string>{"Creating Thumbnails...", "Creating Thumbnails... b.jpg",
-                                        "Creating Thumbnails... Holiday.JPEG", "Creating Thumbnails... scan.gif",
-                                        "Creating Movie Placeholders... Clip.AVI",
-                                        "Creating Movie Placeholders... party.mpeg", "Creating Index Image... b.jpg"}));
+    EXPECT_EQ(
+        host.lines("status:"),
+        (std::vector<std::string>{
+            "Creating Thumbnails...", "Creating Thumbnails... b.jpg", "Creating Thumbnails... Holiday.JPEG",
+            "Creating Thumbnails... scan.gif", "Creating Movie Placeholders... Clip.AVI",
+            "Creating Movie Placeholders... party.mpeg", "Creating Index Image... b.jpg"}));
     EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created!"});
     EXPECT_EQ(host.events.back(), "pump");
     EXPECT_TRUE(looksLike("b.jpg", kRed));
@@ -84,7 +86,8 @@ TEST_F(ThumbnailGeneratorTest, ReportsEachPhotoAndMovieInOrder) {
     EXPECT_TRUE(looksLike("party.jpg", kMpegColour));
     EXPECT_EQ(test::sizeOf(test::load(m_root.path() + "Album/img/Trip.jpg")), (PixelSize{320, 240}));
     // Nothing but the thumbnails is left in the folder (no temporary files).
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_job.imageFolder + "index"), fs::directory_iterator()), 5);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_job.imageFolder + "index"), fs::directory_iterator()),
+              5);
 }
 
 TEST_F(ThumbnailGeneratorTest, EmptyFolderStillMakesTheFolderAndFinishes) {
@@ -130,7 +133,8 @@ TEST_F(ThumbnailGeneratorTest, SharedThumbnailNamesEndAsInListOrder) {
         const album::JobResult result = createThumbnails(m_job, host);
         EXPECT_EQ(result.failedPictures, int(c.gifFails) + int(c.jpgFails));
         if (c.expected) {
-            EXPECT_TRUE(looksLike("a.jpg", *c.expected)) << colourOf("a.jpg")[0] << "," << colourOf("a.jpg")[1] << "," << colourOf("a.jpg")[2];
+            EXPECT_TRUE(looksLike("a.jpg", *c.expected))
+                << colourOf("a.jpg")[0] << "," << colourOf("a.jpg")[1] << "," << colourOf("a.jpg")[2];
         } else {
             EXPECT_FALSE(fs::exists(thumbnail("a.jpg")));
         }
@@ -157,7 +161,8 @@ TEST_F(ThumbnailGeneratorTest, DamagedPhotosAreReportedAndSkipped) {
 
     EXPECT_TRUE(result.completed());
     EXPECT_EQ(result.failedPictures, 2);
-    EXPECT_EQ(host.lines("failed:"), (std::vector<std::string>{photo("b-truncated.jpg"), photo("c-empty.jpg")}));
+    EXPECT_EQ(host.lines("failed:"),
+              (std::vector<std::string>{photo("b-truncated.jpg"), photo("c-empty.jpg")}));
     EXPECT_EQ(host.percents(), (std::vector<int>{0, 25, 50, 75, 100}));
     EXPECT_FALSE(fs::exists(thumbnail("b-truncated.jpg")));
     EXPECT_FALSE(fs::exists(thumbnail("c-empty.jpg")));
@@ -192,7 +197,8 @@ TEST_F(ThumbnailGeneratorTest, CancelStopsBeforeTheNextPhoto) {
         EXPECT_FALSE(fs::exists(thumbnail("m.jpg")));
         EXPECT_FALSE(fs::exists(m_root.path() + "Album"));
         EXPECT_TRUE(host.lines("main:").empty());
-        EXPECT_EQ(host.lines("status:").back(), "Creating Thumbnails... p" + std::to_string(cancelAfter - 1) + ".jpg");
+        EXPECT_EQ(host.lines("status:").back(),
+                  "Creating Thumbnails... p" + std::to_string(cancelAfter - 1) + ".jpg");
     }
 }
 

@@ -45,7 +45,7 @@ TEST(FitLongSide, SweepKeepsAspectRatio) {
 
 TEST(ThumbnailName, ReplacesTheExtensionAfterTheLastDot) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Beach.JPEG", "Beach.jpg"}, {"a.b.gif", "a.b.jpg"},   {"Clip.avi", "Clip.jpg"},
+        {"Beach.JPEG", "Beach.jpg"}, {"a.b.gif", "a.b.jpg"},          {"Clip.avi", "Clip.jpg"},
         {"scan.bmp", "scan.jpg"},    {"Holiday.JPEG", "Holiday.jpg"}, {"x.", "x.jpg"},
         {"noext", "noext.jpg"},
     };

@@ -53,10 +53,12 @@ TEST_F(ThumbnailMakerTest, HonoursEveryExifOrientation) {
         test::saveJpeg(stored, file("o.jpg"));
         const VImage upright = test::load(file("o.jpg")).autorot();
         const VImage thumb = thumbnailOf(file("o.jpg"), 160);
-        ASSERT_EQ(test::sizeOf(thumb), fitLongSide(test::sizeOf(upright), 160)) << "orientation " << orientation;
+        ASSERT_EQ(test::sizeOf(thumb), fitLongSide(test::sizeOf(upright), 160))
+            << "orientation " << orientation;
         EXPECT_EQ(thumb.get_typeof("exif-data"), 0u) << "metadata must be stripped";
         for (auto [fx, fy] : {std::pair{0.2, 0.2}, {0.8, 0.2}, {0.2, 0.8}, {0.8, 0.8}}) {
-            const Rgb expected = test::pixelAt(upright, int(fx * upright.width()), int(fy * upright.height()));
+            const Rgb expected =
+                test::pixelAt(upright, int(fx * upright.width()), int(fy * upright.height()));
             const Rgb actual = test::pixelAt(thumb, int(fx * thumb.width()), int(fy * thumb.height()));
             EXPECT_LT(test::colourDistance(expected, actual), 40)
                 << "orientation " << orientation << " at " << fx << "," << fy;
@@ -75,16 +77,18 @@ TEST_F(ThumbnailMakerTest, ConvertsColourToSrgb) {
     test::saveJpeg(cmyk({0, 0, 0, 0}), file("cmyk-white.jpg"));
     test::saveJpeg(cmyk({255, 0, 0, 0}), file("cmyk-cyan.jpg"));
     test::saveJpeg(test::solidPicture(64, 48, {90, 120, 160}).icc_transform("cmyk"),
-             file("cmyk-profile.jpg"));
+                   file("cmyk-profile.jpg"));
 
     const auto profile = test::swappedPrimariesProfile();
     VImage tagged = test::solidPicture(64, 48, {255, 0, 0}).copy();
     tagged.set("icc-profile-data", nullptr, const_cast<unsigned char*>(profile.data()), profile.size());
     test::saveJpeg(tagged, file("swapped-profile.jpg"));
 
-    test::saveJpeg(test::solidPicture(64, 48, {128, 128, 128}).colourspace(VIPS_INTERPRETATION_B_W), file("grey.jpg"));
-    VImage seeThrough = test::solidPicture(64, 48, {0, 0, 0}).bandjoin(0.0).copy(
-        VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    test::saveJpeg(test::solidPicture(64, 48, {128, 128, 128}).colourspace(VIPS_INTERPRETATION_B_W),
+                   file("grey.jpg"));
+    VImage seeThrough = test::solidPicture(64, 48, {0, 0, 0})
+                            .bandjoin(0.0)
+                            .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     seeThrough.pngsave(file("png-named.jpg").c_str());
     seeThrough.gifsave(file("clear.gif").c_str());
     test::writeBytes(file("scan.bmp"), test::bmpFile(64, 48, 0x50));
@@ -95,10 +99,10 @@ TEST_F(ThumbnailMakerTest, ConvertsColourToSrgb) {
         double tolerance;
     };
     const Case cases[] = {
-        {"cmyk-white.jpg", {255, 255, 255}, 12}, {"cmyk-cyan.jpg", {0, 160, 230}, 70},
+        {"cmyk-white.jpg", {255, 255, 255}, 12},  {"cmyk-cyan.jpg", {0, 160, 230}, 70},
         {"cmyk-profile.jpg", {90, 120, 160}, 12}, {"swapped-profile.jpg", {0, 0, 255}, 70},
         {"grey.jpg", {128, 128, 128}, 4},         {"png-named.jpg", {255, 255, 255}, 2},
-        {"clear.gif", {255, 255, 255}, 2},       {"scan.bmp", {0x50, 0x50, 0x50}, 3},
+        {"clear.gif", {255, 255, 255}, 2},        {"scan.bmp", {0x50, 0x50, 0x50}, 3},
     };
     for (const auto& c : cases) {
         const VImage thumb = thumbnailOf(file(c.name), 40);

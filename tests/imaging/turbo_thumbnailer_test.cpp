@@ -42,13 +42,13 @@ TEST_F(TurboThumbnailerTest, MatchesAFilteredFullDecode) {
     };
     // From the 1/8 DCT scale (the first two) up to the full decode and an enlargement.
     const Case cases[] = {
-        {{1200, 900}, 1, 64},  {{1200, 900}, 6, 64},  {{899, 1201}, 3, 100}, {{1200, 900}, 8, 320},
+        {{1200, 900}, 1, 64},   {{1200, 900}, 6, 64},  {{899, 1201}, 3, 100}, {{1200, 900}, 8, 320},
         {{1000, 1000}, 5, 160}, {{1203, 301}, 7, 160}, {{640, 480}, 2, 320},  {{300, 200}, 4, 160},
-        {{600, 400}, 1, 160},  {{100, 50}, 1, 160},   {{3001, 7}, 1, 160},
+        {{600, 400}, 1, 160},   {{100, 50}, 1, 160},   {{3001, 7}, 1, 160},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.stored.width) + "x" + std::to_string(c.stored.height) + " orientation " +
-                     std::to_string(c.orientation) + " at " + std::to_string(c.longSide));
+        SCOPED_TRACE(std::to_string(c.stored.width) + "x" + std::to_string(c.stored.height) +
+                     " orientation " + std::to_string(c.orientation) + " at " + std::to_string(c.longSide));
         VImage stored = test::photoLikePicture(c.stored.width, c.stored.height).copy();
         stored.set("orientation", c.orientation);
         test::saveJpeg(stored, m_folder.path() + "p.jpg", 95);
