@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 [ -f "$BUILD_DIR/build.ninja" ] || cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C "$BUILD_DIR" album_page_bench >/dev/null
-"$BUILD_DIR/app/album_page_bench" "$@"
+"$BUILD_DIR/tests/album/album_page_bench" "$@"
