@@ -23,27 +23,19 @@ constexpr const char* kNoImagesMessage =
     "No images were found in the current directory.\r\r"
     "Please select the directory the images are in before compiling your album.";
 
-// The picture cell of one photo or movie: its thumbnail linked to the file itself.
-void appendPictureCell(std::string& page, const std::string& linkPrefix, const std::string& name,
-                       const imaging::PixelSize& box) {
-    const std::string link = htmlNameLink(name);
-    page += "<a href=\"";
-    page += linkPrefix;
-    page += link;
-    page += "\"><img src=\"";
-    page += linkPrefix;
-    page += "index/";
-    page += htmlNameLink(nameStem(name));
-    page += "jpg\" width=\"";
-    page += std::to_string(box.width);
-    page += "\" height=\"";
-    page += std::to_string(box.height);
-    page += "\" alt=\"";
-    page += htmlNameText(name);
-    page += "\" align=\"middle\" border=\"0\"></a>";
-}
-
 }  // namespace
+
+imaging::ThumbnailJob thumbnailJob(const AlbumSession& session) {
+    imaging::ThumbnailJob job;
+    job.imageFolder = session.imageFolder();
+    job.photos = session.photos();
+    job.movies = session.movies();
+    job.indexImageSource = session.indexImageSource;
+    job.applicationFolder = session.applicationFolder();
+    job.thumbnailSize = session.settings.thumbnailSize;
+    job.indexImageSize = session.settings.indexImageSize;
+    return job;
+}
 
 JobResult compileAlbum(AlbumSession& session, JobHost& host) {
     const Settings& settings = session.settings;
@@ -68,16 +60,8 @@ JobResult compileAlbum(AlbumSession& session, JobHost& host) {
     const std::string thumbnailFolder = session.thumbnailFolder();
 
     if (settings.autoThumbnails) {
-        imaging::ThumbnailJob job;
-        job.imageFolder = imageFolder;
-        job.photos = photos;
-        job.movies = session.movies();
-        job.indexImageSource = session.indexImageSource;
-        job.applicationFolder = session.applicationFolder();
-        job.thumbnailSize = settings.thumbnailSize;
-        job.indexImageSize = settings.indexImageSize;
         // Failures of single pictures are counted; a cancel shows after the first item below.
-        failedPictures = imaging::createThumbnails(job, host).failedPictures;
+        failedPictures = imaging::createThumbnails(thumbnailJob(session), host).failedPictures;
     }
 
     host.pumpEvents();
@@ -136,7 +120,8 @@ JobResult compileAlbum(AlbumSession& session, JobHost& host) {
             }
         }
 
-        appendPictureCell(page, linkPrefix, name, box);
+        appendPictureCell(page, linkPrefix + htmlNameLink(name),
+                          linkPrefix + "index/" + htmlNameLink(nameStem(name)) + "jpg", htmlNameText(name), box);
         page += segments.text[4];
         if (settings.addFileNames) page += htmlNameText(name);
         if (i + 1 < total) {

@@ -34,21 +34,6 @@ std::vector<std::string> albumPages(const std::vector<std::string>& htmFiles) {
     return pages;
 }
 
-void appendAlbumCell(std::string& page, const std::string& pageName, const std::string& stem,
-                     const imaging::PixelSize& box) {
-    page += "<a href=\"";
-    page += htmlNameLink(pageName);
-    page += "\"><img src=\"img\\";
-    page += htmlNameLink(stem);
-    page += "jpg\" width=\"";
-    page += std::to_string(box.width);
-    page += "\" height=\"";
-    page += std::to_string(box.height);
-    page += "\" alt=\"";
-    page += htmlNameText(pageName);
-    page += "\" align=\"middle\" border=\"0\"></a>";
-}
-
 }  // namespace
 
 JobResult compileAlbumIndex(const AlbumSession& session, JobHost& host) {
@@ -126,7 +111,8 @@ JobResult compileAlbumIndex(const AlbumSession& session, JobHost& host) {
             }
             box = *noImageBox;
         }
-        appendAlbumCell(page, pageName, stem, box);
+        appendPictureCell(page, htmlNameLink(pageName), "img\\" + htmlNameLink(stem) + "jpg",
+                          htmlNameText(pageName), box);
         page += segments.text[4];
 
         const PhotoInfoRead albumInfo = readPhotoInfo(*collection + albumName + "/info.txt");

@@ -17,4 +17,19 @@ JobResult rootFolderStop(JobHost& host) {
     return result;
 }
 
+void appendPictureCell(std::string& page, const std::string& href, const std::string& src,
+                       const std::string& alt, const imaging::PixelSize& box) {
+    page += "<a href=\"";
+    page += href;
+    page += "\"><img src=\"";
+    page += src;
+    page += "\" width=\"";
+    page += std::to_string(box.width);
+    page += "\" height=\"";
+    page += std::to_string(box.height);
+    page += "\" alt=\"";
+    page += alt;
+    page += "\" align=\"middle\" border=\"0\"></a>";
+}
+
 }  // namespace quillaby::album

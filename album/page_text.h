@@ -2,6 +2,7 @@
 // Pieces shared by the album page and the album index page.
 
 #include <cstddef>
+#include <string>
 
 #include "album/job_host.h"
 #include "album/job_result.h"
@@ -20,5 +21,10 @@ imaging::PixelSize defaultThumbnailBox(int thumbnailSize);
 // An image folder at the root of the file system has no collection folder to put an album in:
 // warns through host and returns the stop.
 JobResult rootFolderStop(JobHost& host);
+
+// A picture cell: <a href="HREF"><img src="SRC" width=.. height=.. alt="ALT" ...></a>. The caller
+// passes href and src already in link form and alt in text form.
+void appendPictureCell(std::string& page, const std::string& href, const std::string& src,
+                       const std::string& alt, const imaging::PixelSize& box);
 
 }  // namespace quillaby::album

@@ -98,7 +98,7 @@ private:
                 written = album::albumPagePath(m_session.imageFolder());
                 break;
             case cli::Command::Thumbnails:
-                result = imaging::createThumbnails(thumbnailJob(), m_host);
+                result = imaging::createThumbnails(album::thumbnailJob(m_session), m_host);
                 written = m_session.thumbnailFolder();
                 break;
             case cli::Command::Index:
@@ -139,18 +139,6 @@ private:
             m_session.selectStyle(index);
         }
         return true;
-    }
-
-    imaging::ThumbnailJob thumbnailJob() const {
-        imaging::ThumbnailJob job;
-        job.imageFolder = m_session.imageFolder();
-        job.photos = m_session.photos();
-        job.movies = m_session.movies();
-        job.indexImageSource = m_session.indexImageSource;
-        job.applicationFolder = m_session.applicationFolder();
-        job.thumbnailSize = m_session.settings.thumbnailSize;
-        job.indexImageSize = m_session.settings.indexImageSize;
-        return job;
     }
 
     const cli::CliOptions& m_options;
