@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the main window under a virtual X server.
 #
-#   tests/gui/screenshot.sh APP_DIR SKIN FOLDER OUT.png
+#   tests/shell/screenshot.sh APP_DIR SKIN FOLDER OUT.png
 #
 # APP_DIR is a built application folder (build/app), SKIN a folder name under its Skins/ and
 # FOLDER the photo folder to open. The program runs from a private copy of APP_DIR, so the real

@@ -8,7 +8,7 @@
 
 #include "skin/skin_geometry.h"
 #include "skin/skin_image.h"
-#include "tests/gui/gui_fixture.h"
+#include "tests/support/gui_fixture.h"
 
 using namespace quillaby;
 namespace mw = skin::main_window;
