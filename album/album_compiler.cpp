@@ -1,19 +1,20 @@
 #include "album/album_compiler.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "album/album_index_compiler.h"
 #include "album/album_style.h"
-#include "album/atomic_file.h"
+#include "album/album_thumbnails.h"
 #include "album/folder_date_title.h"
 #include "album/html_names.h"
-#include "album/page_text.h"
+#include "album/page_writer.h"
 #include "album/photo_info.h"
 #include "album/style_resources.h"
 #include "album/workspace.h"
-#include "imaging/image_size.h"
-#include "imaging/thumbnail_generator.h"
+#include "core/atomic_file.h"
+#include "core/progress_percent.h"
 
 namespace quillaby::album {
 
@@ -23,161 +24,144 @@ constexpr const char* kNoImagesMessage =
     "No images were found in the current directory.\r\r"
     "Please select the directory the images are in before compiling your album.";
 
-}  // namespace
+// The box of a movie or of a photo without thumbnail: thumbnailSize wide, the height of a
+// 648 x 488 landscape photo at that width, cut to whole pixels.
+imaging::PixelSize defaultThumbnailBox(int thumbnailSize) { return {thumbnailSize, thumbnailSize * 488 / 648}; }
 
-imaging::ThumbnailJob thumbnailJob(const AlbumSession& session) {
-    imaging::ThumbnailJob job;
-    job.imageFolder = session.imageFolder();
-    job.photos = session.photos();
-    job.movies = session.movies();
-    job.indexImageSource = session.indexImageSource;
-    job.applicationFolder = session.applicationFolder();
-    job.thumbnailSize = session.settings.thumbnailSize;
-    job.indexImageSize = session.settings.indexImageSize;
-    return job;
+// The album page of one folder, written step by step; each step gives the reason it stopped.
+class AlbumPage {
+public:
+    AlbumPage(const AlbumJob& job, core::JobHost& host, const std::string& collection)
+        : m_job(job), m_host(host), m_collection(collection) {}
+
+    std::optional<std::string> prepare();
+    // nullopt when every cell was written; else the stop or cancel.
+    std::optional<core::JobResult> writeCells(PageWriter& writer);
+    const std::string& pagePath() const { return m_pagePath; }
+    const std::string& albumFolder() const { return m_albumFolder; }
+    const std::string& pageName() const { return m_pageName; }
+    size_t cellCount() const { return m_job.photos.size() + m_job.movies.size(); }
+
+private:
+    const AlbumJob& m_job;
+    core::JobHost& m_host;
+    std::string m_collection;
+    std::string m_albumFolder;
+    std::string m_folderName;
+    std::string m_pageName;
+    std::string m_pagePath;
+};
+
+std::optional<std::string> AlbumPage::prepare() {
+    if (const core::Status written = writePhotoInfo(m_job.imageFolder + "info.txt", m_job.details); !written)
+        return written.error();
+    m_albumFolder = m_collection + "Album/";
+    m_folderName = lastName(m_job.imageFolder);
+    m_pageName = m_folderName + ".htm";
+    m_pagePath = m_albumFolder + m_pageName;
+    if (const core::Status made = ensureFolder(m_albumFolder); !made) return made.error();
+    return std::nullopt;
 }
 
-JobResult compileAlbum(AlbumSession& session, JobHost& host) {
-    const Settings& settings = session.settings;
-    const std::vector<std::string>& photos = session.photos();
-    int failedPictures = 0;
-    auto stop = [&](const std::string& reason) {
-        JobResult result = JobResult::stopped(reason);
-        result.failedPictures = failedPictures;
+std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
+    const std::string linkPrefix = "../" + htmlNameLink(m_folderName) + "/";
+    const size_t photoCount = m_job.photos.size();
+    const size_t total = cellCount();
+    const imaging::PixelSize defaultBox = defaultThumbnailBox(m_job.settings.thumbnailSize);
+    for (size_t i = 0; i < total; ++i) {
+        const bool isPhoto = i < photoCount;
+        const std::string& name = isPhoto ? m_job.photos[i] : m_job.movies[i - photoCount];
+
+        // Movies always get the default box; their thumbnail is not looked at.
+        imaging::PixelSize box = defaultBox;
+        if (isPhoto) {
+            const std::string thumbnail = thumbnailPath(m_job.imageFolder, name);
+            if (fileExists(thumbnail)) {
+                const auto size = imaging::readImageSize(thumbnail);
+                if (!size) return core::JobResult::stopped("The thumbnail " + thumbnail + " cannot be read.");
+                box = *size;
+            }
+        }
+        writer.writeCell({linkPrefix + htmlNameLink(name), linkPrefix + "index/" + htmlNameLink(thumbnailName(name)),
+                          htmlNameText(name), box, m_job.settings.addFileNames ? htmlNameText(name) : ""});
+
+        m_host.doPercent(core::progressPercent(i, total));
+        m_host.setProgressStatus("Compiling Album..." + name);
+        m_host.pumpEvents();
+        if (m_host.cancelRequested()) return core::JobResult::cancelled();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host) {
+    AlbumResult result;
+    result.styleUsed = job.details.stylePath;
+    auto end = [&](core::JobResult outcome) {
+        static_cast<core::JobResult&>(result) = {outcome.status, outcome.reason,
+                                                 result.failedPictures + outcome.failedPictures,
+                                                 outcome.userInformed};
         return result;
     };
+    auto stop = [&](const std::string& reason) { return end(core::JobResult::stopped(reason)); };
 
-    const auto collection = collectionFolder(session.imageFolder());
-    if (!collection) return rootFolderStop(host);
-    if (photos.empty()) {
+    const auto collection = collectionFolder(job.imageFolder);
+    if (!collection) return end(noCollectionStop(host));
+    if (job.photos.empty()) {
         host.showInformation(kNoImagesMessage);
-        JobResult result = JobResult::stopped(kNoImagesMessage);
-        result.userInformed = true;
-        return result;
+        core::JobResult noImages = core::JobResult::stopped(kNoImagesMessage);
+        noImages.userInformed = true;
+        return end(noImages);
     }
 
-    const std::string imageFolder = session.imageFolder();
-    const std::string thumbnailFolder = session.thumbnailFolder();
-
-    if (settings.autoThumbnails) {
-        // Failures of single pictures are counted; a cancel shows after the first item below.
-        failedPictures = imaging::createThumbnails(thumbnailJob(session), host).failedPictures;
-    }
+    // Failures of single pictures are counted; a cancel shows after the first cell below.
+    if (job.settings.autoThumbnails) result.failedPictures = createThumbnails(job, host).failedPictures;
 
     host.pumpEvents();
     host.setProgressStatus("Compiling Album... initialising...");
     host.doPercent(0);
     host.pumpEvents();
 
-    const std::string stylePath = session.selectedStylePath();
-    session.selectedStyle = stylePath;
-    const StyleReadResult style = readAlbumStyle(stylePath, session.applicationFolder());
-    if (!style.segments) return stop(style.error);
-    const TemplateSegments& segments = *style.segments;
+    const auto style = readAlbumStyle(job.details.stylePath, job.applicationFolder);
+    if (!style) return stop(style.error());
+    AlbumPage album(job, host, *collection);
+    if (const auto failed = album.prepare()) return stop(*failed);
 
-    std::string error;
-    if (!writePhotoInfo(imageFolder + "info.txt",
-                        {session.title, session.description, session.indexImageSource, stylePath}, &error))
-        return stop(error);
-
-    const std::string albumFolder = *collection + "Album/";
-    const std::string folderName = lastName(session.currentPath());
-    const std::string pageName = folderName + ".htm";
-    const std::string albumPage = albumFolder + pageName;
-    const std::string linkPrefix = "../" + htmlNameLink(folderName) + "/";
-    if (!ensureFolder(albumFolder, &error)) return stop(error);
-
+    PageWriter writer(style->segments, job.settings.photosPerRow);
+    writer.reserve(album.cellCount() * 256 + 4096);
+    const std::string folderName = lastName(job.imageFolder);
     const auto dateTitle = folderDateTitle(folderName, host);
-    std::string page;
-    page += segments.text[0];
-    page += dateTitle ? *dateTitle : htmlNameText(folderName);
-    page += segments.text[1];
-    page += session.title;
-    page += segments.text[2];
-    page += session.description;
-    page += segments.text[3];
-
-    const FileListing movies = listFiles(session.currentPath(), kMoviePatterns);
-    if (!movies.ok) return stop(movies.error);
-    const size_t photoCount = photos.size();
-    const size_t total = photoCount + movies.names.size();
-    page.reserve(page.size() + total * 256);
-
-    const imaging::PixelSize defaultBox = defaultThumbnailBox(settings.thumbnailSize);
-    int column = 1;
-    for (size_t i = 0; i < total; ++i) {
-        const bool isPhoto = i < photoCount;
-        const std::string& name = isPhoto ? photos[i] : movies.names[i - photoCount];
-
-        // Movies always get the default box; their thumbnail is not looked at.
-        imaging::PixelSize box = defaultBox;
-        if (isPhoto) {
-            const std::string thumbnail = thumbnailFolder + nameStem(name) + "jpg";
-            if (fileExists(thumbnail)) {
-                const auto size = imaging::readImageSize(thumbnail);
-                if (!size) return stop("The thumbnail " + thumbnail + " cannot be read.");
-                box = *size;
-            }
-        }
-
-        appendPictureCell(page, linkPrefix + htmlNameLink(name),
-                          linkPrefix + "index/" + htmlNameLink(nameStem(name)) + "jpg", htmlNameText(name), box);
-        page += segments.text[4];
-        if (settings.addFileNames) page += htmlNameText(name);
-        if (i + 1 < total) {
-            if (column >= settings.photosPerRow) {
-                page += segments.text[7];
-                column = 1;
-            } else {
-                page += segments.text[5];
-                ++column;
-            }
-        }
-
-        host.doPercent(progressPercent(i, total));
-        host.setProgressStatus("Compiling Album..." + name);
-        host.pumpEvents();
-        if (host.cancelRequested()) {
-            JobResult result = JobResult::cancelled();
-            result.failedPictures = failedPictures;
-            return result;
-        }
-    }
-
-    page += segments.text[9];
-    page += kLineEnd;
-    page += std::to_string(total) + " images, created with " + kApplicationTitle + " on " +
-            host.shortDate(today());
-    page += segments.text[10];
-    page += kLineEnd;
-    page += kLineEnd;
-    if (!writeFileAtomically(albumPage, page, &error)) return stop(error);
+    writer.writeHead(dateTitle ? *dateTitle : htmlNameText(folderName), job.details.title, job.details.description);
+    if (const auto stopped = album.writeCells(writer)) return end(*stopped);
+    const std::string page = writer.finish(album.cellCount(), "images", host.shortDate(core::today()));
+    if (const core::Status written = core::writeFileAtomically(album.pagePath(), page); !written)
+        return stop(written.error());
 
     // Resources of the chosen style; without a choice there is nothing to copy from.
-    if (session.selectedStylePath().empty())
+    if (job.details.stylePath.empty())
         return stop("The album page was written, but no album style is chosen, so no style resources were "
                     "copied.");
     // The resources belong to the style the page was made with: the default one when the chosen
     // file has gone.
-    const JobResult copied = copyStyleResources(styleResourceFolder(style.path), albumFolder, host);
+    const core::JobResult copied = copyStyleResources(styleResourceFolder(style->path), album.albumFolder(), host);
     if (!copied.completed()) return stop(copied.reason);
 
-    if (settings.autoIndex) {
-        const JobResult index = compileAlbumIndex(session, host);
+    if (job.settings.autoIndex) {
+        const core::JobResult index = compileAlbumIndex(job, host);
         // A cancel ends only the index compile; the album goes on.
-        if (index.status == JobResult::Status::Stopped) return stop(index.reason);
+        if (index.status == core::JobResult::Status::Stopped) return stop(index.reason);
     }
 
     host.setMainStatus("Album created!");
     host.pumpEvents();
 
-    JobResult result;
-    result.failedPictures = failedPictures;
-    if (settings.automatedMode) return result;
+    if (job.settings.automatedMode) return result;
     const std::string collectionName = lastName(*collection);
-    const std::string shownPath = (collectionName.empty() ? "" : "/" + collectionName) + "/Album/" + pageName;
+    const std::string shownPath =
+        (collectionName.empty() ? "" : "/" + collectionName) + "/Album/" + album.pageName();
     if (host.askYesNo("Your photo album has been created:\n\n" + shownPath + "\n\nWould you like to view it now?"))
-        host.openDocument(albumPage);
+        host.openDocument(album.pagePath());
     return result;
 }
 

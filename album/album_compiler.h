@@ -1,17 +1,21 @@
 #pragma once
-#include "album/album_session.h"
-#include "album/job_host.h"
-#include "album/job_result.h"
-#include "imaging/thumbnail_generator.h"
+#include <string>
+
+#include "album/album_job.h"
+#include "core/job_host.h"
+#include "core/job_result.h"
 
 namespace quillaby::album {
 
-// Create Photo Album for the session's current folder: thumbnails first (autoThumbnails), the
-// album page in CollectionFolder/Album/, the style's resources, the album index (autoIndex), and
-// the closing question unless automatedMode is on.
-JobResult compileAlbum(AlbumSession& session, JobHost& host);
+// What Create Photo Album did, and the style it used: the caller keeps that as SelectedStyle, the
+// path the next folder change looks for.
+struct AlbumResult : core::JobResult {
+    std::string styleUsed;
+};
 
-// Create Thumbnails for the session's current folder, as the settings say.
-imaging::ThumbnailJob thumbnailJob(const AlbumSession& session);
+// Create Photo Album: thumbnails first (autoThumbnails), the album page in CollectionFolder/Album/,
+// the style's resources, the album index (autoIndex), and the closing question unless
+// automatedMode is on.
+AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host);
 
 }  // namespace quillaby::album

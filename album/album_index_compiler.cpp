@@ -5,146 +5,140 @@
 #include <vector>
 
 #include "album/album_style.h"
-#include "album/atomic_file.h"
 #include "album/folder_date_title.h"
 #include "album/html_names.h"
-#include "album/page_text.h"
+#include "album/page_writer.h"
 #include "album/photo_info.h"
 #include "album/style_resources.h"
 #include "album/workspace.h"
+#include "core/atomic_file.h"
+#include "core/progress_percent.h"
 #include "imaging/image_size.h"
 
 namespace quillaby::album {
 
 namespace {
 
-struct IndexDetails {
-    std::string title;
-    std::string description;
-    std::string stylePath;
-};
-
 // The album pages of an album folder: every "*.htm" but index.htm and names starting with "~".
 std::vector<std::string> albumPages(const std::vector<std::string>& htmFiles) {
     std::vector<std::string> pages;
     for (const std::string& name : htmFiles) {
-        if (equalsIgnoringCase(name, "index.htm") || name.starts_with('~')) continue;
+        if (core::equalsIgnoringCase(name, "index.htm") || name.starts_with('~')) continue;
         pages.push_back(name);
     }
     return pages;
 }
 
+// The collection's own details, from its info.txt, else its path as the title and the default style.
+core::Result<PhotoInfo> indexDetails(const std::string& collection, const std::string& applicationFolder) {
+    const auto info = readPhotoInfo(collection + "info.txt");
+    if (!info) return core::Failure{info.error()};
+    if (!*info) {
+        PhotoInfo details;
+        details.title = htmlNameText(collection);
+        details.stylePath = defaultStylePath(applicationFolder);
+        return details;
+    }
+    PhotoInfo details = **info;
+    details.stylePath = resolveIgnoringCase(details.stylePath);
+    return details;
+}
+
+// The picture cells of the album pages, one after another; each gives the reason it stopped.
+class IndexCells {
+public:
+    IndexCells(const std::string& collection, const std::string& applicationFolder, core::JobHost& host)
+        : m_collection(collection), m_albumFolder(collection + "Album/"), m_applicationFolder(applicationFolder),
+          m_host(host) {}
+
+    core::Result<PictureCell> cell(const std::string& pageName);
+
+private:
+    core::Result<imaging::PixelSize> indexImageBox(const std::string& indexImage);
+
+    std::string m_collection;
+    std::string m_albumFolder;
+    std::string m_applicationFolder;
+    core::JobHost& m_host;
+    std::optional<imaging::PixelSize> m_noImageBox;
+};
+
+core::Result<imaging::PixelSize> IndexCells::indexImageBox(const std::string& indexImage) {
+    if (fileExists(indexImage)) {
+        auto size = imaging::readImageSize(indexImage);
+        if (!size) return core::Failure{"The index image " + indexImage + " cannot be read."};
+        return *size;
+    }
+    // An album without index image keeps its cell, sized like noimage.jpg.
+    if (!m_noImageBox) {
+        const std::string noImage = noImagePath(m_applicationFolder);
+        auto size = imaging::readImageSize(noImage);
+        if (!size) return core::Failure{"The picture " + noImage + " is missing or cannot be read."};
+        m_noImageBox = *size;
+    }
+    return *m_noImageBox;
+}
+
+core::Result<PictureCell> IndexCells::cell(const std::string& pageName) {
+    const std::string albumName = pageName.substr(0, pageName.size() - 4);
+    const std::string pictureName = thumbnailName(pageName);
+    const auto box = indexImageBox(m_albumFolder + "img/" + pictureName);
+    if (!box) return core::Failure{box.error()};
+
+    std::string caption;
+    const auto info = readPhotoInfo(m_collection + albumName + "/info.txt");
+    if (!info) return core::Failure{info.error()};
+    if (*info) caption = (*info)->title.empty() ? htmlNameText(albumName) : (*info)->title;
+    if (const auto date = folderDateTitle(albumName, m_host)) caption += "<br>" + *date;
+
+    return PictureCell{htmlNameLink(pageName), "img\\" + htmlNameLink(pictureName), htmlNameText(pageName), *box,
+                       std::move(caption)};
+}
+
 }  // namespace
 
-JobResult compileAlbumIndex(const AlbumSession& session, JobHost& host) {
-    const auto collection = collectionFolder(session.imageFolder());
-    if (!collection) return rootFolderStop(host);
+core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host) {
+    const auto collection = collectionFolder(job.imageFolder);
+    if (!collection) return noCollectionStop(host);
 
     host.setProgressStatus("Compiling Album Index... initialising...");
     host.doPercent(0);
     host.pumpEvents();
 
     const std::string albumFolder = *collection + "Album/";
-    const std::string indexPage = albumFolder + "index.htm";
-
-    IndexDetails details;
-    const PhotoInfoRead info = readPhotoInfo(*collection + "info.txt");
-    if (info.exists) {
-        if (!info.ok) return JobResult::stopped(info.error);
-        const auto& lines = info.lines;
-        if (!lines.empty()) details.title = lines[0];
-        if (lines.size() > 1) details.description = lines[1];
-        if (lines.size() > 3) details.stylePath = lines[3];
-    } else {
-        details.title = htmlNameText(*collection);
-        details.stylePath = defaultStylePath(session.applicationFolder());
-    }
-
-    const StyleReadResult style = readAlbumStyle(details.stylePath, session.applicationFolder());
-    if (!style.segments) return JobResult::stopped(style.error);
-    const TemplateSegments& segments = *style.segments;
+    const auto details = indexDetails(*collection, job.applicationFolder);
+    if (!details) return core::JobResult::stopped(details.error());
+    const auto style = readAlbumStyle(details->stylePath, job.applicationFolder);
+    if (!style) return core::JobResult::stopped(style.error());
     host.pumpEvents();
 
-    const FileListing listing = listFiles(albumFolder, kStylePatterns);
-    if (!listing.ok) return JobResult::stopped("There is no album to index yet. " + listing.error);
-    const std::vector<std::string> albums = albumPages(listing.names);
+    const auto listing = listFiles(albumFolder, kStylePatterns);
+    if (!listing) return core::JobResult::stopped("There is no album to index yet. " + listing.error());
+    const std::vector<std::string> albums = albumPages(*listing);
 
-    std::string page;
-    page += segments.text[0];
-    page += details.title;
-    page += segments.text[1];
-    page += details.title;
-    page += segments.text[2];
-    page += details.description;
-    page += segments.text[3];
-
-    std::optional<imaging::PixelSize> noImageBox;
-    int column = 1;
+    PageWriter writer(style->segments, job.settings.albumsPerRow);
+    writer.writeHead(details->title, details->title, details->description);
+    IndexCells cells(*collection, job.applicationFolder, host);
     for (size_t i = 0; i < albums.size(); ++i) {
-        const std::string& pageName = albums[i];
-        const std::string albumName = pageName.substr(0, pageName.size() - 4);
-        const std::string stem = nameStem(pageName);
+        const auto cell = cells.cell(albums[i]);
+        if (!cell) return core::JobResult::stopped(cell.error());
+        writer.writeCell(*cell);
 
-        if (i > 0) {
-            if (column >= session.settings.albumsPerRow) {
-                page += segments.text[7];
-                column = 1;
-            } else {
-                page += segments.text[5];
-                ++column;
-            }
-        }
-
-        // An album without index image keeps its cell, sized like noimage.jpg.
-        const std::string indexImage = albumFolder + "img/" + stem + "jpg";
-        imaging::PixelSize box;
-        if (fileExists(indexImage)) {
-            const auto size = imaging::readImageSize(indexImage);
-            if (!size) return JobResult::stopped("The index image " + indexImage + " cannot be read.");
-            box = *size;
-        } else {
-            if (!noImageBox) {
-                const std::string noImage = session.applicationFolder() + "/noimage.jpg";
-                noImageBox = imaging::readImageSize(noImage);
-                if (!noImageBox)
-                    return JobResult::stopped("The picture " + noImage + " is missing or cannot be read.");
-            }
-            box = *noImageBox;
-        }
-        appendPictureCell(page, htmlNameLink(pageName), "img\\" + htmlNameLink(stem) + "jpg",
-                          htmlNameText(pageName), box);
-        page += segments.text[4];
-
-        const PhotoInfoRead albumInfo = readPhotoInfo(*collection + albumName + "/info.txt");
-        if (albumInfo.exists) {
-            if (!albumInfo.ok) return JobResult::stopped(albumInfo.error);
-            const bool hasTitle = !albumInfo.lines.empty() && !albumInfo.lines[0].empty();
-            page += hasTitle ? albumInfo.lines[0] : htmlNameText(albumName);
-        }
-        if (const auto date = folderDateTitle(albumName, host)) page += "<br>" + *date;
-
-        host.doPercent(progressPercent(i, albums.size()));
-        host.setProgressStatus("Compiling Album Index..." + pageName);
+        host.doPercent(core::progressPercent(i, albums.size()));
+        host.setProgressStatus("Compiling Album Index..." + albums[i]);
         host.pumpEvents();
-        if (host.cancelRequested()) return JobResult::cancelled();
+        if (host.cancelRequested()) return core::JobResult::cancelled();
     }
-
-    page += segments.text[9];
-    page += kLineEnd;
-    page += std::to_string(albums.size()) + " albums, created with " + kApplicationTitle + " on " +
-            host.shortDate(today());
-    page += segments.text[10];
-    page += kLineEnd;
-    page += kLineEnd;
-    std::string error;
-    if (!writeFileAtomically(indexPage, page, &error)) return JobResult::stopped(error);
+    const std::string page = writer.finish(albums.size(), "albums", host.shortDate(core::today()));
+    if (const core::Status written = core::writeFileAtomically(albumFolder + "index.htm", page); !written)
+        return core::JobResult::stopped(written.error());
 
     host.setMainStatus("Album created!");
 
     // The resources of the style actually read. A style path in info.txt that names no file (it
     // may come with a collection from elsewhere) must not pick the folder that gets copied into
     // the published album.
-    return copyStyleResources(styleResourceFolder(style.path), albumFolder, host);
+    return copyStyleResources(styleResourceFolder(style->path), albumFolder, host);
 }
 
 }  // namespace quillaby::album

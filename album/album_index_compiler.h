@@ -1,11 +1,12 @@
 #pragma once
-#include "album/album_session.h"
-#include "album/job_host.h"
-#include "album/job_result.h"
+#include "album/album_job.h"
+#include "core/job_host.h"
+#include "core/job_result.h"
 
 namespace quillaby::album {
 
-// Create Album Index: writes CollectionFolder/Album/index.htm for the session's current folder.
-JobResult compileAlbumIndex(const AlbumSession& session, JobHost& host);
+// Create Album Index: writes CollectionFolder/Album/index.htm for the job's folder, listing every
+// album page of the collection.
+core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host);
 
 }  // namespace quillaby::album

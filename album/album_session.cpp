@@ -25,23 +25,6 @@ std::string AlbumSession::imageFolder() const { return folderWithSlash(m_current
 
 std::string AlbumSession::thumbnailFolder() const { return imageFolder() + "index/"; }
 
-std::vector<std::string> AlbumSession::movies() const {
-    if (m_currentPath.empty()) return {};
-    return listFiles(m_currentPath, kMoviePatterns).names;
-}
-
-void AlbumSession::refreshPhotos() {
-    if (m_currentPath.empty()) return;
-    const std::string selected = m_selectedPhoto >= 0 ? m_photos[static_cast<size_t>(m_selectedPhoto)] : "";
-    FileListing listing = listFiles(m_currentPath, kPhotoPatterns);
-    if (!listing.ok) return;
-    m_photos = std::move(listing.names);
-    const auto found = std::find(m_photos.begin(), m_photos.end(), selected);
-    m_selectedPhoto = (m_selectedPhoto >= 0 && found != m_photos.end())
-                          ? static_cast<int>(found - m_photos.begin())
-                          : -1;
-}
-
 void AlbumSession::selectPhoto(int index) {
     if (index < 0 || static_cast<size_t>(index) >= m_photos.size()) {
         m_selectedPhoto = -1;
@@ -61,13 +44,13 @@ std::string AlbumSession::selectedStylePath() const {
     return styleChoices()[static_cast<size_t>(m_selectedStyle)].path;
 }
 
-bool AlbumSession::openFolder(const std::string& path, JobHost& host) {
+bool AlbumSession::openFolder(const std::string& path, core::JobHost& host) {
     const std::string folder = normalFolderPath(path);
-    FileListing listing = listFiles(folder, kPhotoPatterns);
-    if (!listing.ok) return false;
+    auto listing = listFiles(folder, kPhotoPatterns);
+    if (!listing) return false;
 
     m_currentPath = folder;
-    m_photos = std::move(listing.names);
+    m_photos = std::move(*listing);
     m_selectedPhoto = -1;
     host.pumpEvents();
 
@@ -79,20 +62,20 @@ bool AlbumSession::openFolder(const std::string& path, JobHost& host) {
     m_selectedStyle = -1;
 
     // The album details from info.txt, or the default title.
-    const PhotoInfoRead info = readPhotoInfo(imageFolder() + "info.txt");
-    if (info.exists) {
+    const auto info = readPhotoInfo(imageFolder() + "info.txt");
+    if (!info || *info) {
         host.setMainStatus("Photo information found.");
         // An unreadable file ends the folder change here; what was set so far stays.
-        if (!info.ok) return true;
-        const auto& lines = info.lines;
-        if (!lines.empty()) title = lines[0];
-        if (lines.size() > 1) description = lines[1];
-        if (lines.size() > 2) {
-            indexImageSource = lines[2];
-            const auto found = std::find(m_photos.begin(), m_photos.end(), lines[2]);
+        if (!info) return true;
+        const PhotoInfo& read = **info;
+        title = read.title;
+        description = read.description;
+        if (read.lineCount > 2) {
+            indexImageSource = read.indexImageSource;
+            const auto found = std::find(m_photos.begin(), m_photos.end(), read.indexImageSource);
             if (found != m_photos.end()) selectPhoto(static_cast<int>(found - m_photos.begin()));
         }
-        if (lines.size() > 3) selectedStyle = lines[3];
+        if (read.lineCount > 3) selectedStyle = read.stylePath;
     } else {
         title = defaultAlbumTitle(lastName(m_currentPath), host);
     }
@@ -100,13 +83,13 @@ bool AlbumSession::openFolder(const std::string& path, JobHost& host) {
     // The folder's style: the recorded one, letter case ignored.
     const auto& choices = styleChoices();
     for (size_t i = 0; i < choices.size(); ++i) {
-        if (equalsIgnoringCase(choices[i].path, selectedStyle)) {
+        if (core::equalsIgnoringCase(choices[i].path, selectedStyle)) {
             m_selectedStyle = static_cast<int>(i);
             break;
         }
     }
     // With a default style chosen, the next folder looks first for its collection's own default.
-    if (m_selectedStyle >= 0 && equalsIgnoringCase(choices[static_cast<size_t>(m_selectedStyle)].name,
+    if (m_selectedStyle >= 0 && core::equalsIgnoringCase(choices[static_cast<size_t>(m_selectedStyle)].name,
                                                    kDefaultStyleName)) {
         const size_t slash = m_currentPath.rfind('/');
         const size_t nameStart = selectedStyle.rfind('/');
@@ -115,7 +98,7 @@ bool AlbumSession::openFolder(const std::string& path, JobHost& host) {
     }
     if (m_selectedStyle < 0) {
         for (size_t i = 0; i < choices.size(); ++i) {
-            if (equalsIgnoringCase(choices[i].name, kDefaultStyleName)) {
+            if (core::equalsIgnoringCase(choices[i].name, kDefaultStyleName)) {
                 m_selectedStyle = static_cast<int>(i);
                 break;
             }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "album/job_host.h"
+#include "core/job_host.h"
 #include "album/settings.h"
 #include "album/style_catalogue.h"
 
@@ -23,17 +23,14 @@ public:
     // rebuilds the style choices and selects the folder's style, and selects a photo.
     // Sets main status "Photo information found." through host when info.txt exists.
     // Returns false when the folder cannot be listed (the session keeps its previous folder).
-    bool openFolder(const std::string& path, JobHost& host);
+    bool openFolder(const std::string& path, core::JobHost& host);
 
     const std::string& currentPath() const { return m_currentPath; }  // the folder browser's path
     std::string imageFolder() const;      // currentPath + "/"
     std::string thumbnailFolder() const;  // imageFolder + "index/"
 
-    // Photos (File1) and movies of the current folder, in file-name order.
+    // Photos (File1) of the current folder, in file-name order.
     const std::vector<std::string>& photos() const { return m_photos; }
-    std::vector<std::string> movies() const;
-    // Lists the folder's photos again (after files changed on disk); keeps the selection by name.
-    void refreshPhotos();
 
     int selectedPhoto() const { return m_selectedPhoto; }  // -1 when none
     // Selecting a photo makes it the index-image source.
@@ -52,8 +49,6 @@ public:
     std::string selectedStylePath() const;
     // SelectedStyle: the path looked for by the next folder change.
     std::string selectedStyle;
-
-    const StyleCatalogue& catalogue() const { return m_catalogue; }
 
     Settings settings;
 

@@ -1,6 +1,6 @@
 #include "album/album_style.h"
 
-#include "album/atomic_file.h"
+#include "core/atomic_file.h"
 #include "album/workspace.h"
 
 namespace quillaby::album {
@@ -43,22 +43,21 @@ std::optional<TemplateSegments> cutStyle(const std::string& text) {
     return segments;
 }
 
-StyleReadResult readAlbumStyle(const std::string& stylePath, const std::string& applicationFolder) {
-    StyleReadResult result;
-    result.path = (stylePath.empty() || !fileExists(stylePath)) ? defaultStylePath(applicationFolder) : stylePath;
-
-    std::string bytes;
-    if (!readWholeFile(result.path, bytes, &result.error)) {
-        result.error = "The album style cannot be read. " + result.error;
-        return result;
-    }
-    const auto text = joinStyleLines(bytes);
-    if (text) result.segments = cutStyle(*text);
-    if (!result.segments)
-        result.error = "The album style " + result.path +
-                       " lacks a placeholder or holds them out of order (each of {INSERT Page Title} to "
-                       "{INSERT Album Information} once, in order).";
-    return result;
+core::Result<AlbumStyle> readAlbumStyle(const std::string& stylePath, const std::string& applicationFolder) {
+    // Far beyond any page design; a larger file is not a style.
+    constexpr size_t kMaxStyleBytes = size_t{16} << 20;
+    const std::string path =
+        (stylePath.empty() || !fileExists(stylePath)) ? defaultStylePath(applicationFolder) : stylePath;
+    core::Result<std::string> bytes = core::readSmallFile(path, kMaxStyleBytes);
+    if (!bytes) return core::Failure{"The album style cannot be read. " + bytes.error()};
+    const auto text = joinStyleLines(*bytes);
+    std::optional<TemplateSegments> segments;
+    if (text) segments = cutStyle(*text);
+    if (!segments)
+        return core::Failure{"The album style " + path +
+                             " lacks a placeholder or holds them out of order (each of {INSERT Page Title} to "
+                             "{INSERT Album Information} once, in order)."};
+    return AlbumStyle{std::move(*segments), path};
 }
 
 std::string styleResourceFolder(const std::string& stylePath) {

@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 
+#include "core/result.h"
+
 namespace quillaby::album {
 
 inline constexpr std::array<const char*, 10> kStylePlaceholders{
@@ -46,10 +48,10 @@ struct TemplateSegments {
     const std::string& operator[](Segment segment) const { return text[segment]; }
 };
 
-struct StyleReadResult {
-    std::optional<TemplateSegments> segments;  // set when the style was read and cut
-    std::string path;                          // the file actually read
-    std::string error;                         // why not, when segments is empty
+// A style read and cut, with the path of the file actually read.
+struct AlbumStyle {
+    TemplateSegments segments;
+    std::string path;
 };
 
 // ApplicationFolder/HTML/~Default.htm
@@ -61,7 +63,7 @@ std::optional<std::string> joinStyleLines(const std::string& bytes);
 std::optional<TemplateSegments> cutStyle(const std::string& text);
 
 // Reads the style at stylePath, or the default style when stylePath is empty or names no file.
-StyleReadResult readAlbumStyle(const std::string& stylePath, const std::string& applicationFolder);
+core::Result<AlbumStyle> readAlbumStyle(const std::string& stylePath, const std::string& applicationFolder);
 
 // The style's path up to, not including, its last "." followed by "/".
 std::string styleResourceFolder(const std::string& stylePath);

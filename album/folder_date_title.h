@@ -4,17 +4,17 @@
 #include <optional>
 #include <string>
 
-#include "album/job_host.h"
+#include "core/job_host.h"
 
 namespace quillaby::album {
 
 // The date that the first eight characters of a folder name spell as yyyymmdd, when the name is
 // longer than seven characters and they form a real calendar date.
-std::optional<CalendarDate> folderDate(const std::string& folderName);
+std::optional<core::CalendarDate> folderDate(const std::string& folderName);
 
 // That date in the system's long date format, or nullopt.
-std::optional<std::string> folderDateTitle(const std::string& folderName, const JobHost& host);
+std::optional<std::string> folderDateTitle(const std::string& folderName, const core::JobHost& host);
 
-bool isValidDate(const CalendarDate& date);
+bool isValidDate(const core::CalendarDate& date);
 
 }  // namespace quillaby::album

@@ -2,9 +2,8 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 
-#include "album/atomic_file.h"
+#include "core/atomic_file.h"
 #include "album/folder_date_title.h"
 #include "album/workspace.h"
 
@@ -26,29 +25,31 @@ std::vector<std::string> splitLines(const std::string& text, size_t maxLines) {
     return lines;
 }
 
-PhotoInfoRead readPhotoInfo(const std::string& path) {
-    PhotoInfoRead result;
-    if (!fileExists(path)) {
-        // A name that exists but is no regular file (a folder called info.txt) cannot be read.
-        result.exists = ::access(path.c_str(), F_OK) == 0;
-        if (result.exists) result.error = "Cannot read " + path + ": not a file";
-        return result;
-    }
-    result.exists = true;
-    std::string content;
-    if (!readWholeFile(path, content, &result.error)) return result;
-    result.lines = splitLines(content, 4);
-    result.ok = true;
-    return result;
+core::Result<std::optional<PhotoInfo>> readPhotoInfo(const std::string& path) {
+    // Four lines; a description may be long, but not this long. The file travels with photo
+    // folders, so its size is not to be trusted.
+    constexpr size_t kMaxBytes = size_t{4} << 20;
+    if (::access(path.c_str(), F_OK) != 0) return std::optional<PhotoInfo>();
+    core::Result<std::string> content = core::readSmallFile(path, kMaxBytes);
+    if (!content) return core::Failure{content.error()};
+    const std::vector<std::string> lines = splitLines(*content, 4);
+    PhotoInfo info;
+    info.lineCount = static_cast<int>(lines.size());
+    std::string* fields[] = {&info.title, &info.description, &info.indexImageSource, &info.stylePath};
+    for (size_t i = 0; i < lines.size(); ++i) *fields[i] = lines[i];
+    return std::optional<PhotoInfo>(std::move(info));
 }
 
 std::string formatPhotoInfo(const PhotoInfo& info) {
-    return info.title + kLineEnd + info.description + kLineEnd + info.indexImageSource + kLineEnd +
-           info.stylePath + kLineEnd;
+    return titleOnOneLine(info.title) + kLineEnd + descriptionToHtml(info.description) + kLineEnd +
+           info.indexImageSource + kLineEnd + titleOnOneLine(info.stylePath) + kLineEnd;
 }
 
-bool writePhotoInfo(const std::string& path, const PhotoInfo& info, std::string* error) {
-    return writeFileAtomically(path, formatPhotoInfo(info), error);
+core::Status writePhotoInfo(const std::string& path, const PhotoInfo& info) {
+    if (info.indexImageSource.find_first_of("\r\n") != std::string::npos)
+        return core::Failure{"The photo name \"" + info.indexImageSource +
+                             "\" holds a line break, so it cannot be the index image."};
+    return core::writeFileAtomically(path, formatPhotoInfo(info));
 }
 
 std::string descriptionToHtml(const std::string& text) {
@@ -63,7 +64,17 @@ std::string descriptionToHtml(const std::string& text) {
     return out;
 }
 
-std::string defaultAlbumTitle(const std::string& folderName, const JobHost& host) {
+std::string titleOnOneLine(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        out += (text[i] == '\r' || text[i] == '\n') ? ' ' : text[i];
+    }
+    return out;
+}
+
+std::string defaultAlbumTitle(const std::string& folderName, const core::JobHost& host) {
     if (auto date = folderDateTitle(folderName, host)) return *date;
     return folderName;
 }

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "album/job_host.h"
+#include "core/job_host.h"
+#include "core/result.h"
 
 namespace quillaby::album {
 
@@ -16,31 +17,29 @@ struct PhotoInfo {
     std::string description;
     std::string indexImageSource;
     std::string stylePath;
+    // How many of the four lines the file held (a short file gives fewer); 4 for written info.
+    int lineCount = 4;
 };
 
-struct PhotoInfoRead {
-    bool exists = false;             // false: no such file (not an error)
-    bool ok = false;                 // the file was read
-    std::vector<std::string> lines;  // the lines present, at most four
-    std::string error;
-};
+// Reads up to four lines (CR LF or a lone CR ends a line). nullopt when there is no such file; a
+// failure when the name is not a readable regular file of sensible size.
+core::Result<std::optional<PhotoInfo>> readPhotoInfo(const std::string& path);
 
-// Reads up to four lines (CR LF or a lone CR ends a line). Reading stops at the end of the file,
-// so a short file gives fewer lines.
-PhotoInfoRead readPhotoInfo(const std::string& path);
-
-// The four lines, each followed by CR LF.
+// The four lines, each followed by CR LF. Nothing can break a line: the title's line breaks
+// become spaces and the description's "<br>".
 std::string formatPhotoInfo(const PhotoInfo& info);
-// Replaces the file atomically; false with a reason.
-bool writePhotoInfo(const std::string& path, const PhotoInfo& info, std::string* error);
+// Replaces the file atomically. An index-image source holding a line break is refused.
+core::Status writePhotoInfo(const std::string& path, const PhotoInfo& info);
 
 // A multi-line description in the form the file keeps: every CR becomes "<br>", every LF is
 // dropped. Text without CR and LF is returned unchanged, so the rule can run again and again.
 std::string descriptionToHtml(const std::string& text);
+// A title on one line: every CR LF, CR or LF becomes a space.
+std::string titleOnOneLine(const std::string& text);
 
 // The title of a folder without "info.txt": its folder date in the long date format, else the
 // folder name.
-std::string defaultAlbumTitle(const std::string& folderName, const JobHost& host);
+std::string defaultAlbumTitle(const std::string& folderName, const core::JobHost& host);
 
 // Splits text into lines: CR LF or a lone CR ends a line, a lone LF stays inside; text after the
 // last line end is a last line. At most maxLines lines are taken.

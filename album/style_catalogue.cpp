@@ -10,8 +10,9 @@ namespace {
 // that does not exist gives no entries.
 std::vector<StyleEntry> stylesIn(const std::string& folder) {
     std::vector<StyleEntry> entries;
-    const FileListing listing = listFiles(folder, kStylePatterns);
-    for (const std::string& file : listing.names) {
+    const auto listing = listFiles(folder, kStylePatterns);
+    if (!listing) return entries;
+    for (const std::string& file : *listing) {
         const size_t dot = file.rfind('.');
         entries.push_back({file.substr(0, dot), folder + file});
     }

@@ -17,8 +17,6 @@ public:
     // Rebuilds the local styles and the choices for the folder browser's current path.
     void buildForFolder(const std::string& currentPath, const std::string& applicationFolder);
 
-    const std::vector<StyleEntry>& installed() const { return m_installed; }
-    const std::vector<StyleEntry>& local() const { return m_local; }
     const std::vector<StyleEntry>& choices() const { return m_choices; }
 
 private:

@@ -1,14 +1,16 @@
 #pragma once
 #include <string>
 
-#include "album/job_host.h"
-#include "album/job_result.h"
+#include "core/job_host.h"
+#include "core/job_result.h"
 
 namespace quillaby::album {
 
 // Copies every file of a style's resource folder into AlbumFolder/img/ (created when missing),
 // in file-name order. A file already there is never overwritten, so pages made earlier keep the
-// resources they were made with. Stops at the first file that cannot be copied.
-JobResult copyStyleResources(const std::string& resourceFolder, const std::string& albumFolder, JobHost& host);
+// resources they were made with. A style without a resource folder has nothing to copy. Stops at
+// the first file that cannot be copied.
+core::JobResult copyStyleResources(const std::string& resourceFolder, const std::string& albumFolder,
+                                   core::JobHost& host);
 
 }  // namespace quillaby::album

@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
+
+#include "core/system_error.h"
 
 namespace fs = std::filesystem;
 
@@ -14,48 +15,21 @@ namespace quillaby::album {
 
 namespace {
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// '*' matches any run of characters, '?' one character; letters compare without regard to case.
-bool wildcardMatch(std::string_view pattern, std::string_view name) {
-    size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || lowerAscii(pattern[p]) == lowerAscii(name[n]))) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starN = n;
-        } else if (starP != std::string_view::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
-
-FileListing listMatching(const std::string& folder, const std::vector<std::string>* patterns) {
-    FileListing listing;
+core::Result<FileNames> listMatching(const std::string& folder, const std::vector<std::string>* patterns) {
+    FileNames names;
     std::error_code error;
     fs::directory_iterator it(folder, error);
-    if (error) {
-        listing.error = "Cannot list " + folder + ": " + error.message();
-        return listing;
-    }
+    if (error) return core::Failure{"Cannot list " + folder + ": " + error.message()};
     for (const fs::directory_entry& entry : it) {
         std::string name = entry.path().filename().string();
-        if (patterns && !matchesPatterns(name, *patterns)) continue;
+        if (patterns && !core::matchesPatterns(name, *patterns)) continue;
         std::error_code typeError;
         if (!entry.is_regular_file(typeError)) continue;  // folders, dangling links, devices
-        listing.names.push_back(std::move(name));
+        names.push_back(std::move(name));
     }
-    std::sort(listing.names.begin(), listing.names.end(),
-              [](const std::string& a, const std::string& b) { return fileNameLess(a, b); });
-    listing.ok = true;
-    return listing;
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return core::fileNameLess(a, b); });
+    return names;
 }
 
 }  // namespace
@@ -68,43 +42,11 @@ std::string applicationFolder() {
     return folder.empty() ? "/" : folder;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
-
-bool fileNameLess(std::string_view a, std::string_view b) {
-    const size_t common = std::min(a.size(), b.size());
-    for (size_t i = 0; i < common; ++i) {
-        const auto x = static_cast<unsigned char>(lowerAscii(a[i]));
-        const auto y = static_cast<unsigned char>(lowerAscii(b[i]));
-        if (x != y) return x < y;
-    }
-    if (a.size() != b.size()) return a.size() < b.size();
-    return a < b;  // same letters in other case: byte order decides
-}
-
-bool matchesPatterns(std::string_view name, const std::vector<std::string>& patterns) {
-    return std::any_of(patterns.begin(), patterns.end(),
-                       [&](const std::string& pattern) { return wildcardMatch(pattern, name); });
-}
-
-FileListing listFiles(const std::string& folder, const std::vector<std::string>& patterns) {
+core::Result<FileNames> listFiles(const std::string& folder, const std::vector<std::string>& patterns) {
     return listMatching(folder, &patterns);
 }
 
-FileListing listAllFiles(const std::string& folder) { return listMatching(folder, nullptr); }
-
-std::string nameStem(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name + "." : name.substr(0, dot + 1);
-}
-
-std::string derivedName(const std::string& name, const std::string& extension) {
-    return nameStem(name) + extension;
-}
+core::Result<FileNames> listAllFiles(const std::string& folder) { return listMatching(folder, nullptr); }
 
 std::string normalFolderPath(const std::string& path) {
     std::error_code error;
@@ -157,6 +99,37 @@ std::string albumIndexPagePath(const std::string& imageFolder) {
     return album ? *album + "index.htm" : std::string();
 }
 
+std::string indexImagePath(const std::string& imageFolder) {
+    auto album = albumFolder(imageFolder);
+    return album ? *album + "img/" + lastName(imageFolder) + ".jpg" : std::string();
+}
+
+std::string thumbnailName(const std::string& name) { return core::derivedName(name, "jpg"); }
+
+std::string thumbnailFolder(const std::string& imageFolder) { return folderWithSlash(imageFolder) + "index/"; }
+
+std::string thumbnailPath(const std::string& imageFolder, const std::string& name) {
+    return thumbnailFolder(imageFolder) + thumbnailName(name);
+}
+
+std::string moviePlaceholderPath(const std::string& applicationFolder, const std::string& movieName) {
+    return applicationFolder + (core::matchesPatterns(movieName, {"*.avi"}) ? "/AVI.jpg" : "/MPEG.jpg");
+}
+
+std::string noImagePath(const std::string& applicationFolder) { return applicationFolder + "/noimage.jpg"; }
+
+std::string resolveIgnoringCase(const std::string& path) {
+    if (path.empty() || fileExists(path)) return path;
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto entries = listAllFiles(folder);
+    if (!entries) return path;
+    for (const std::string& entry : *entries)
+        if (core::equalsIgnoringCase(entry, name)) return path.substr(0, path.size() - name.size()) + entry;
+    return path;
+}
+
 bool fileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -167,15 +140,10 @@ bool folderExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool ensureFolder(const std::string& path, std::string* error) {
-    if (folderExists(path)) return true;
-    if (::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && folderExists(path))) return true;
-    if (error) *error = systemError("Cannot create the folder", path, errno);
-    return false;
-}
-
-std::string systemError(const std::string& what, const std::string& path, int errnum) {
-    return what + " " + path + ": " + std::strerror(errnum);
+core::Status ensureFolder(const std::string& path) {
+    if (folderExists(path)) return {};
+    if (::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && folderExists(path))) return {};
+    return core::Failure{core::systemError("Cannot create the folder", path, errno)};
 }
 
 }  // namespace quillaby::album

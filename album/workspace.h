@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_names.h"
+#include "core/result.h"
+
 namespace quillaby::album {
 
 inline constexpr const char* kApplicationTitle = "Quillaby";
@@ -24,28 +27,14 @@ inline const std::vector<std::string> kStylePatterns{"*.htm"};
 // The folder of the running executable, without a trailing "/".
 std::string applicationFolder();
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
-// Case-insensitive order with byte order as the tie-break: a strict weak (in fact total) order.
-bool fileNameLess(std::string_view a, std::string_view b);
 
-// True when name matches one of patterns ("*.jpg" style, letter case ignored).
-bool matchesPatterns(std::string_view name, const std::vector<std::string>& patterns);
-
-struct FileListing {
-    bool ok = false;
-    std::vector<std::string> names;  // bare file names in file-name order
-    std::string error;               // why the folder could not be listed
-};
+// Bare file names in file-name order.
+using FileNames = std::vector<std::string>;
 // The regular files of folder matching patterns. A folder that does not exist is an error.
-FileListing listFiles(const std::string& folder, const std::vector<std::string>& patterns);
+core::Result<FileNames> listFiles(const std::string& folder, const std::vector<std::string>& patterns);
 // Every regular file of folder.
-FileListing listAllFiles(const std::string& folder);
+core::Result<FileNames> listAllFiles(const std::string& folder);
 
-// The name of a file derived from `name`: its stem up to and including the last "." followed by
-// extension ("IMG_01.JPEG", "jpg" -> "IMG_01.jpg"). A name without "." gets "." + extension.
-std::string derivedName(const std::string& name, const std::string& extension);
-// `name` up to and including its last "." (the whole name followed by "." when there is none).
-std::string nameStem(const std::string& name);
 
 // The folder browser's path in its canonical form: absolute, no "." or "..", no trailing "/"
 // except for "/" itself.
@@ -64,14 +53,28 @@ std::optional<std::string> albumFolder(const std::string& imageFolder);
 std::string albumPagePath(const std::string& imageFolder);
 // AlbumFolder + "index.htm"; "" at the root.
 std::string albumIndexPagePath(const std::string& imageFolder);
+// AlbumFolder + "img/" + folder name + ".jpg": the album's picture on the index page; "" at the root.
+std::string indexImagePath(const std::string& imageFolder);
+
+// The thumbnail of a photo or movie: its name up to and including the last "." followed by "jpg"
+// (Beach.JPEG -> Beach.jpg), in ImageFolder + "index/".
+std::string thumbnailName(const std::string& name);
+std::string thumbnailFolder(const std::string& imageFolder);
+std::string thumbnailPath(const std::string& imageFolder, const std::string& name);
+
+// The pictures of the application folder: a movie's placeholder (AVI.jpg for "*.avi", MPEG.jpg
+// for the others) and the stand-in of an album without index image.
+std::string moviePlaceholderPath(const std::string& applicationFolder, const std::string& movieName);
+std::string noImagePath(const std::string& applicationFolder);
+
+// path itself when it names a file, else the entry of its folder whose name matches ignoring
+// letter case, else path unchanged.
+std::string resolveIgnoringCase(const std::string& path);
 
 bool fileExists(const std::string& path);    // a regular file (symbolic links followed)
 bool folderExists(const std::string& path);  // a directory (symbolic links followed)
 
-// Creates the folder when it does not exist; false with a reason otherwise.
-bool ensureFolder(const std::string& path, std::string* error);
-
-// "<what> <path>: <strerror(errnum)>"
-std::string systemError(const std::string& what, const std::string& path, int errnum);
+// Creates the folder when it does not exist.
+core::Status ensureFolder(const std::string& path);
 
 }  // namespace quillaby::album

@@ -12,7 +12,7 @@
 #include <QStyleFactory>
 
 #include "album/workspace.h"
-#include "imaging/image_size.h"
+#include "imaging/vips_runtime.h"
 #include "shell/folder_browser.h"
 #include "shell/main_window.h"
 
@@ -54,7 +54,7 @@ void keepOnScreen(MainWindow& window) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    quillaby::imaging::initImaging(argv[0]);
+    quillaby::imaging::setVipsProgramName(argv[0]);
     QApplication app(argc, argv);
     QApplication::setApplicationName(quillaby::album::kApplicationTitle);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

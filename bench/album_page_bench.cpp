@@ -10,16 +10,18 @@
 #include <string>
 
 #include "album/album_compiler.h"
+#include "album/album_job.h"
 #include "album/album_session.h"
-#include "album/atomic_file.h"
-#include "imaging/image_size.h"
+#include "core/job_host.h"
+#include "imaging/vips_runtime.h"
 #include "tests/album/album_test_support.h"
 
 using namespace quillaby::album;
+namespace core = quillaby::core;
 
 namespace {
 
-class QuietHost : public JobHost {
+class QuietHost : public core::JobHost {
 public:
     void setProgressStatus(const std::string&) override {}
     void doPercent(int) override {}
@@ -31,8 +33,8 @@ public:
     void showWarning(const std::string&) override {}
     void pictureFailed(const std::string&, const std::string&) override {}
     void openDocument(const std::string&) override {}
-    std::string longDate(const CalendarDate&) const override { return "Friday, December 07, 2001"; }
-    std::string shortDate(const CalendarDate&) const override { return "12/7/2001"; }
+    std::string longDate(const core::CalendarDate&) const override { return "Friday, December 07, 2001"; }
+    std::string shortDate(const core::CalendarDate&) const override { return "12/7/2001"; }
 };
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -44,7 +46,7 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 int main(int argc, char** argv) {
     const int photos = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
-    quillaby::imaging::initImaging(argv[0]);
+    quillaby::imaging::setVipsProgramName(argv[0]);
 
     test::TempFolder temp;
     const std::string app = test::makeApplicationFolder(temp.path());
@@ -68,7 +70,7 @@ int main(int argc, char** argv) {
         session.settings.autoIndex = false;
         session.settings.automatedMode = true;
         if (!session.openFolder(folder, host)) return 1;
-        const JobResult result = compileAlbum(session, host);
+        const core::JobResult result = compileAlbum(albumJob(session), host);
         const double seconds = secondsSince(start);
         if (!result.ok()) {
             std::fprintf(stderr, "compile failed: %s\n", result.reason.c_str());

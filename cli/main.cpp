@@ -11,13 +11,14 @@
 
 #include "album/album_compiler.h"
 #include "album/album_index_compiler.h"
+#include "album/album_job.h"
 #include "album/album_session.h"
+#include "album/album_thumbnails.h"
 #include "album/photo_info.h"
 #include "album/workspace.h"
 #include "cli/cli_options.h"
 #include "cli/terminal_job_host.h"
-#include "imaging/image_size.h"
-#include "imaging/thumbnail_generator.h"
+#include "imaging/vips_runtime.h"
 #include "shell/settings_file.h"
 
 namespace fs = std::filesystem;
@@ -45,6 +46,18 @@ std::string absoluteFolder(const std::string& path) {
     return text;
 }
 
+// A command line's text breaks lines with LF; the description rule turns each CR into "<br>".
+std::string crLineEnds(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        else
+            out += text[i];
+    }
+    return out;
+}
+
 // Finds a style choice by its name (letter case ignored) or by the path of its file.
 int findStyle(const album::AlbumSession& session, const std::string& wanted) {
     const auto& choices = session.styleChoices();
@@ -53,7 +66,7 @@ int findStyle(const album::AlbumSession& session, const std::string& wanted) {
     const fs::path wantedPath = isPath ? fs::weakly_canonical(wanted, error) : fs::path();
     for (size_t i = 0; i < choices.size(); ++i) {
         if (isPath ? fs::weakly_canonical(choices[i].path, error) == wantedPath
-                   : album::equalsIgnoringCase(choices[i].name, wanted))
+                   : core::equalsIgnoringCase(choices[i].name, wanted))
             return static_cast<int>(i);
     }
     return -1;
@@ -90,20 +103,24 @@ private:
         }
         if (!applyDetails(folder)) return false;
 
-        album::JobResult result;
+        const album::AlbumJob job = album::albumJob(m_session);
+        core::JobResult result;
         std::string written;
         switch (m_options.command) {
-            case cli::Command::Album:
-                result = album::compileAlbum(m_session, m_host);
-                written = album::albumPagePath(m_session.imageFolder());
+            case cli::Command::Album: {
+                album::AlbumResult compiled = album::compileAlbum(job, m_host);
+                m_session.selectedStyle = compiled.styleUsed;
+                result = compiled;
+                written = album::albumPagePath(job.imageFolder);
                 break;
+            }
             case cli::Command::Thumbnails:
-                result = imaging::createThumbnails(album::thumbnailJob(m_session), m_host);
-                written = m_session.thumbnailFolder();
+                result = album::createThumbnails(job, m_host);
+                written = album::thumbnailFolder(job.imageFolder);
                 break;
             case cli::Command::Index:
-                result = album::compileAlbumIndex(m_session, m_host);
-                written = album::albumIndexPagePath(m_session.imageFolder());
+                result = album::compileAlbumIndex(job, m_host);
+                written = album::albumIndexPagePath(job.imageFolder);
                 break;
             default:
                 return false;
@@ -120,7 +137,7 @@ private:
 
     bool applyDetails(const std::string& folder) {
         if (m_options.title) m_session.title = *m_options.title;
-        if (m_options.description) m_session.description = album::descriptionToHtml(*m_options.description);
+        if (m_options.description) m_session.description = album::descriptionToHtml(crLineEnds(*m_options.description));
         if (m_options.indexSource) {
             const auto& photos = m_session.photos();
             auto found = std::find(photos.begin(), photos.end(), *m_options.indexSource);
@@ -165,10 +182,7 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
 
-    if (!imaging::initImaging(argv[0])) {
-        std::fprintf(stderr, "quillaby-cli: the picture library cannot start\n");
-        return kExitFailed;
-    }
+    imaging::setVipsProgramName(argv[0]);
     cli::TerminalJobHost::installInterruptHandler();
     Runner runner(options, album::applicationFolder());
     return runner.run();

@@ -6,13 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QDate>
-#include <QLocale>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+
+#include "shell/system_dates.h"
 
 extern char** environ;
 
@@ -41,7 +41,6 @@ std::string fitColumns(const std::string& text, size_t columns) {
     return text;
 }
 
-QDate toQDate(const album::CalendarDate& date) { return QDate(date.year, date.month, date.day); }
 
 }  // namespace
 
@@ -94,12 +93,12 @@ void TerminalJobHost::openDocument(const std::string& path) {
     waitpid(pid, &status, 0);
 }
 
-std::string TerminalJobHost::longDate(const album::CalendarDate& date) const {
-    return QLocale::system().toString(toQDate(date), QLocale::LongFormat).toStdString();
+std::string TerminalJobHost::longDate(const core::CalendarDate& date) const {
+    return shell::systemLongDate(date);
 }
 
-std::string TerminalJobHost::shortDate(const album::CalendarDate& date) const {
-    return QLocale::system().toString(toQDate(date), QLocale::ShortFormat).toStdString();
+std::string TerminalJobHost::shortDate(const core::CalendarDate& date) const {
+    return shell::systemShortDate(date);
 }
 
 void TerminalJobHost::drawBar() {
@@ -131,7 +130,16 @@ void TerminalJobHost::clearBar() {
 void TerminalJobHost::printError(const std::string& text) {
     const bool redraw = m_barShown;
     clearBar();
-    std::fprintf(stderr, "quillaby-cli: %s\n", text.c_str());
+    // Messages written for message boxes break lines with CR, which a terminal would overprint.
+    std::string lines = text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] != '\r') continue;
+        if (i + 1 < lines.size() && lines[i + 1] == '\n')
+            lines.erase(i, 1);
+        else
+            lines[i] = '\n';
+    }
+    std::fprintf(stderr, "quillaby-cli: %s\n", lines.c_str());
     if (redraw) drawBar();
 }
 

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <string>
 
-#include "album/job_host.h"
+#include "core/job_host.h"
 
 namespace quillaby::cli {
 
-class TerminalJobHost : public album::JobHost {
+class TerminalJobHost : public core::JobHost {
 public:
     TerminalJobHost(bool quiet, bool openDocuments);
     ~TerminalJobHost() override;
@@ -26,8 +26,8 @@ public:
     void pictureFailed(const std::string& path, const std::string& reason) override;
     void openDocument(const std::string& path) override;
 
-    std::string longDate(const album::CalendarDate& date) const override;
-    std::string shortDate(const album::CalendarDate& date) const override;
+    std::string longDate(const core::CalendarDate& date) const override;
+    std::string shortDate(const core::CalendarDate& date) const override;
 
     // Removes the bar so that ordinary output starts on a clean line.
     void clearBar();

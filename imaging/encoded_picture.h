@@ -4,6 +4,9 @@
 
 namespace quillaby::imaging {
 
+// What the user is told when a finished picture cannot be written to its file.
+inline constexpr const char* kSaveFailedMessage = "Failed to save to JPG";
+
 // A picture made ready to be written: the bytes of a JPEG file, or why it could not be made.
 struct EncodedPicture {
     std::vector<unsigned char> jpeg;
@@ -12,9 +15,5 @@ struct EncodedPicture {
     bool ok() const { return error.empty(); }
     static EncodedPicture failed(std::string why) { return {{}, std::move(why)}; }
 };
-
-// Writes bytes to path through a temporary file in the same folder renamed over the target, so a
-// failed write never leaves half a file or damages the previous one. False when not written.
-bool writeFileReplacing(const std::string& path, const std::vector<unsigned char>& bytes);
 
 }  // namespace quillaby::imaging

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
+#include <optional>
 
 #include "imaging/vips_runtime.h"
 
@@ -92,25 +92,20 @@ std::optional<PixelSize> sizeFromHeader(std::FILE* file) {
 
 }  // namespace
 
-bool initImaging(const char* argv0) {
-    static std::once_flag once;
-    std::call_once(once, [argv0] { setVipsProgramName(argv0); });
-    return true;
-}
-
-std::optional<PixelSize> readImageSize(const std::string& path) {
+core::Result<PixelSize> readImageSize(const std::string& path) {
+    const core::Failure unreadable{"The picture " + path + " cannot be read."};
     std::array<char, 4096> buffer{};  // declared first: the stream uses it until it is closed
     FilePtr file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return std::nullopt;
+    if (!file) return unreadable;
     std::setvbuf(file.get(), buffer.data(), _IOFBF, buffer.size());
-    if (auto size = sizeFromHeader(file.get())) return size;
+    if (auto size = sizeFromHeader(file.get())) return *size;
     file.reset();
 
-    if (!startVips()) return std::nullopt;
+    if (!startVips()) return unreadable;
     VipsImage* image = vips_image_new_from_file(path.c_str(), nullptr);
     if (!image) {
         vips_error_clear();
-        return std::nullopt;
+        return unreadable;
     }
     PixelSize size{vips_image_get_width(image), vips_image_get_height(image)};
     g_object_unref(image);

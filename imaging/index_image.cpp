@@ -3,7 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "imaging/image_size.h"
+#include "core/atomic_file.h"
 #include "imaging/memory_gate.h"
 #include "imaging/thumbnail_maker.h"
 
@@ -15,48 +15,29 @@ int indexImageLongSide(float indexImageSize) {
     return rounded > 100000 ? 100000 : static_cast<int>(rounded);
 }
 
-album::JobResult createIndexImage(const std::string& sourcePath, float indexImageSize, album::JobHost& host) {
-    return createIndexImage(sourcePath, indexImageSize, host, [&] {
-        EncodedPicture picture = ThumbnailMaker().make(sourcePath, indexImageLongSide(indexImageSize));
-        MemoryGate::releaseParkedMemory();
-        return picture;
-    });
-}
-
-album::JobResult createIndexImage(const std::string& sourcePath, float /*indexImageSize*/,
-                                  album::JobHost& host, const std::function<EncodedPicture()>& makePicture) {
-    initImaging(nullptr);
-    const auto lastSlash = sourcePath.rfind('/');
-    if (lastSlash == std::string::npos)
-        return album::JobResult::stopped("The index image source has no folder: " + sourcePath);
-    const std::string albumFolder = sourcePath.substr(0, lastSlash);
-    const std::string fileName = sourcePath.substr(lastSlash + 1);
-    const auto folderSlash = albumFolder.rfind('/');
-    if (folderSlash == std::string::npos || folderSlash + 1 == albumFolder.size())
-        return album::JobResult::stopped("The album folder has no name: " + sourcePath);
-    const std::string albumName = albumFolder.substr(folderSlash + 1);
-    const std::string parent = albumFolder.substr(0, folderSlash);
-    if (parent.empty())
-        return album::JobResult::stopped(
-            "The album folder " + albumFolder +
-            " is at the top of the file system; there is no folder beside it for the album.");
-
-    const std::string outputFolder = parent + "/Album/img/";
+core::JobResult createIndexImage(const IndexImageTarget& target, int longSide, core::JobHost& host,
+                                 const std::function<EncodedPicture()>& makePicture) {
+    const std::filesystem::path outputFolder = std::filesystem::path(target.targetPath).parent_path();
     std::error_code error;
-    std::filesystem::create_directory(parent + "/Album/", error);
-    if (!error) std::filesystem::create_directory(outputFolder, error);
+    std::filesystem::create_directories(outputFolder, error);
     if (error)
-        return album::JobResult::stopped("Cannot create the folder " + outputFolder + ": " + error.message());
+        return core::JobResult::stopped("Cannot create the folder " + outputFolder.string() + ": " + error.message());
 
-    host.setProgressStatus("Creating Index Image... " + fileName);
-    if (fileName.empty())
-        return album::JobResult::stopped("No index image is chosen for " + albumFolder + ".");
+    host.setProgressStatus("Creating Index Image... " + target.sourceName);
+    if (target.sourceName.empty()) return core::JobResult::stopped("No index image is chosen.");
 
-    const EncodedPicture picture = makePicture();
-    if (!picture.ok()) return album::JobResult::stopped(sourcePath + ": " + picture.error);
-    if (!writeFileReplacing(outputFolder + albumName + ".jpg", picture.jpeg)) {
-        host.showWarning("Failed to save to JPG");
-        auto result = album::JobResult::stopped("Failed to save to JPG");
+    EncodedPicture picture;
+    if (makePicture) {
+        picture = makePicture();
+    } else {
+        picture = ThumbnailMaker().make(target.sourcePath, longSide);
+        MemoryGate::releaseParkedMemory();
+    }
+    if (!picture.ok()) return core::JobResult::stopped(target.sourcePath + ": " + picture.error);
+    const std::string_view bytes(reinterpret_cast<const char*>(picture.jpeg.data()), picture.jpeg.size());
+    if (!core::writeFileAtomically(target.targetPath, bytes)) {
+        host.showWarning(kSaveFailedMessage);
+        auto result = core::JobResult::stopped(kSaveFailedMessage);
         result.userInformed = true;
         return result;
     }

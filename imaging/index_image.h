@@ -2,21 +2,24 @@
 #include <functional>
 #include <string>
 
-#include "album/job_host.h"
-#include "album/job_result.h"
+#include "core/job_host.h"
+#include "core/job_result.h"
 #include "imaging/encoded_picture.h"
 
 namespace quillaby::imaging {
 
-// Writes the album index image of the photo at sourcePath (imageFolder + source name) to
-// <parent>/Album/img/<album name>.jpg, longest side indexImageSize.
-album::JobResult createIndexImage(const std::string& sourcePath, float indexImageSize, album::JobHost& host);
+// Where an album index image comes from and goes to; the album layout decides both.
+struct IndexImageTarget {
+    std::string sourceName;  // bare file name of the chosen photo; empty when none is chosen
+    std::string sourcePath;
+    std::string targetPath;  // its folder is created when missing
+};
 
-// The same, with the picture coming from makePicture (called at most once, when the picture is
-// due), so that it can be made ahead on another thread. It must give sourcePath scaled to
-// indexImageLongSide(indexImageSize).
-album::JobResult createIndexImage(const std::string& sourcePath, float indexImageSize, album::JobHost& host,
-                                  const std::function<EncodedPicture()>& makePicture);
+// Writes the album index image of target.sourcePath to target.targetPath, its longer side
+// longSide pixels. makePicture, when given, supplies that picture (made ahead on another thread);
+// it is called at most once, when the picture is due.
+core::JobResult createIndexImage(const IndexImageTarget& target, int longSide, core::JobHost& host,
+                                 const std::function<EncodedPicture()>& makePicture = {});
 
 // The longest side in pixels of an index image of the given size setting.
 int indexImageLongSide(float indexImageSize);

@@ -1,24 +1,31 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "album/job_host.h"
-#include "album/job_result.h"
+#include "core/job_host.h"
+#include "core/job_result.h"
+#include "imaging/index_image.h"
 
 namespace quillaby::imaging {
 
+// Everything Create Thumbnails makes, with every path spelled out by the caller.
 struct ThumbnailJob {
-    std::string imageFolder;          // ends in "/"
-    std::vector<std::string> photos;  // bare file names, in list order
-    std::vector<std::string> movies;  // bare file names, in name order
-    std::string indexImageSource;     // bare file name, may be empty
-    std::string applicationFolder;    // holds AVI.jpg and MPEG.jpg; no trailing "/"
+    struct Picture {
+        std::string name;    // shown in the status line
+        std::string source;  // for a movie: its placeholder picture
+        std::string target;
+    };
+    std::string thumbnailFolder;  // created when missing
+    std::vector<Picture> photos;  // in list order
+    std::vector<Picture> movies;  // in name order
+    std::optional<IndexImageTarget> indexImage;
     int thumbnailSize = 160;
-    float indexImageSize = 320;
+    int indexImageLongSide = 320;
 };
 
-// Create Thumbnails: one JPEG per photo and movie in imageFolder/index/, then the index image.
-// Runs on every core while reporting each photo through host from the calling thread.
-album::JobResult createThumbnails(const ThumbnailJob& job, album::JobHost& host);
+// Create Thumbnails: one JPEG per photo and movie, then the index image. Runs on every core while
+// reporting each picture through host from the calling thread.
+core::JobResult createThumbnails(const ThumbnailJob& job, core::JobHost& host);
 
 }  // namespace quillaby::imaging

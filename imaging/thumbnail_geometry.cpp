@@ -15,10 +15,4 @@ PixelSize fitLongSide(PixelSize upright, int longSide) {
     return {scaled(upright.width, upright.height), longSide};
 }
 
-std::string thumbnailName(const std::string& name) {
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos) return name + ".jpg";
-    return name.substr(0, dot + 1) + "jpg";
-}
-
 }  // namespace quillaby::imaging

@@ -1,6 +1,4 @@
 #pragma once
-#include <string>
-
 #include "imaging/image_size.h"
 
 namespace quillaby::imaging {
@@ -9,9 +7,5 @@ namespace quillaby::imaging {
 // the shorter side keeps the aspect ratio, rounded to the nearest pixel and never below one.
 // Equal sides give a square; small pictures are enlarged.
 PixelSize fitLongSide(PixelSize upright, int longSide);
-
-// The thumbnail file name of a photo or movie: its name up to and including the last "." followed
-// by "jpg" (Beach.JPEG -> Beach.jpg). A name without a "." gets ".jpg" appended.
-std::string thumbnailName(const std::string& name);
 
 }  // namespace quillaby::imaging

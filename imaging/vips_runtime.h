@@ -11,7 +11,8 @@ bool startVips();
 // Frees what libvips keeps for the calling thread; for threads that end. No-op before startVips.
 void finishVipsThread();
 
-// Remembers the program path libvips is started with.
+// Remembers the program path libvips is started with; call it early in main. Picture work needs
+// nothing else up front: libvips starts on first use.
 void setVipsProgramName(const char* argv0);
 
 // The first line of libvips' error buffer, which is then cleared so the next failure does not

@@ -11,7 +11,7 @@ DriveList::DriveList(QStringList roots) : m_roots(std::move(roots)) {
     m_roots.removeAll(QStringLiteral("/"));
     m_roots.removeDuplicates();
     std::sort(m_roots.begin(), m_roots.end(), [](const QString& a, const QString& b) {
-        return album::fileNameLess(a.toStdString(), b.toStdString());
+        return core::fileNameLess(a.toStdString(), b.toStdString());
     });
     m_roots.prepend(QStringLiteral("/"));
 }

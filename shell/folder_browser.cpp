@@ -16,7 +16,7 @@ namespace quillaby::shell {
 
 namespace mw = skin::main_window;
 
-FolderBrowser::FolderBrowser(album::AlbumSession& session, album::JobHost& host, skin::ScrollBusy& busy,
+FolderBrowser::FolderBrowser(album::AlbumSession& session, core::JobHost& host, skin::ScrollBusy& busy,
                              QWidget* window)
     : QObject(window), m_session(session), m_host(host), m_drives(QStringList()) {
     auto* frame = new QWidget(window);

@@ -15,8 +15,10 @@ class QWidget;
 
 namespace quillaby::album {
 class AlbumSession;
-class JobHost;
 }  // namespace quillaby::album
+namespace quillaby::core {
+class JobHost;
+}  // namespace quillaby::core
 
 namespace quillaby::skin {
 class ChoiceBox;
@@ -30,7 +32,7 @@ class FolderList;
 class FolderBrowser : public QObject {
     Q_OBJECT
 public:
-    FolderBrowser(album::AlbumSession& session, album::JobHost& host, skin::ScrollBusy& busy,
+    FolderBrowser(album::AlbumSession& session, core::JobHost& host, skin::ScrollBusy& busy,
                   QWidget* window);
 
     // Replaces the drives offered (the mounted file systems by default).
@@ -60,7 +62,7 @@ private:
     void showDrive(int index);
 
     album::AlbumSession& m_session;
-    album::JobHost& m_host;
+    core::JobHost& m_host;
     DriveList m_drives;
     QHash<QString, QString> m_lastFolderOnDrive;
     skin::ChoiceBox* m_drive;

@@ -68,7 +68,7 @@ void FolderList::showFolder(const QString& path) {
     const QDir dir(path);
     QStringList subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
     std::sort(subfolders.begin(), subfolders.end(), [](const QString& a, const QString& b) {
-        return album::fileNameLess(a.toStdString(), b.toStdString());
+        return core::fileNameLess(a.toStdString(), b.toStdString());
     });
     const QString prefix = path.endsWith('/') ? path : path + '/';
     for (const QString& name : subfolders)

@@ -1,14 +1,13 @@
 #include "shell/gui_job_host.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QLocale>
 #include <QMessageBox>
 #include <QUrl>
 
 #include "album/workspace.h"
+#include "shell/system_dates.h"
 
 namespace quillaby::shell {
 
@@ -16,9 +15,6 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-std::string formatDate(const album::CalendarDate& date, QLocale::FormatType format) {
-    return QLocale::system().toString(QDate(date.year, date.month, date.day), format).toStdString();
-}
 
 }  // namespace
 
@@ -54,12 +50,12 @@ void GuiJobHost::openDocument(const std::string& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(qs(path)));
 }
 
-std::string GuiJobHost::longDate(const album::CalendarDate& date) const {
-    return formatDate(date, QLocale::LongFormat);
+std::string GuiJobHost::longDate(const core::CalendarDate& date) const {
+    return systemLongDate(date);
 }
 
-std::string GuiJobHost::shortDate(const album::CalendarDate& date) const {
-    return formatDate(date, QLocale::ShortFormat);
+std::string GuiJobHost::shortDate(const core::CalendarDate& date) const {
+    return systemShortDate(date);
 }
 
 }  // namespace quillaby::shell

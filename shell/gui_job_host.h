@@ -3,14 +3,14 @@
 // standard message boxes for questions and messages, the desktop for opening a page, and the
 // system's date formats.
 
-#include "album/job_host.h"
+#include "core/job_host.h"
 
 class QLabel;
 class QWidget;
 
 namespace quillaby::shell {
 
-class GuiJobHost : public album::JobHost {
+class GuiJobHost : public core::JobHost {
 public:
     // status: the main window's status line; owner: the window message boxes belong to.
     GuiJobHost(QLabel* status, QWidget* owner);
@@ -27,8 +27,8 @@ public:
     void pictureFailed(const std::string& path, const std::string& reason) override;
     void openDocument(const std::string& path) override;
 
-    std::string longDate(const album::CalendarDate& date) const override;
-    std::string shortDate(const album::CalendarDate& date) const override;
+    std::string longDate(const core::CalendarDate& date) const override;
+    std::string shortDate(const core::CalendarDate& date) const override;
 
     // Set by the progress window's cancel action, cleared by the command that starts a job.
     void setCancelRequested(bool requested) { m_cancelRequested = requested; }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "album/atomic_file.h"
+#include "core/atomic_file.h"
 #include "album/photo_info.h"
 #include "album/workspace.h"
 
@@ -73,8 +73,8 @@ std::optional<int> parseInt16(std::string_view text) {
 // "True" or "False" in any letter case, or a number (0 is off).
 std::optional<bool> parseBoolean(std::string_view text) {
     const std::string_view word = trimSpaces(text);
-    if (album::equalsIgnoringCase(word, "true")) return true;
-    if (album::equalsIgnoringCase(word, "false")) return false;
+    if (core::equalsIgnoringCase(word, "true")) return true;
+    if (core::equalsIgnoringCase(word, "false")) return false;
     if (const auto value = parseNumber(word)) return *value != 0;
     return std::nullopt;
 }
@@ -152,9 +152,11 @@ SettingsFileLoad loadSettingsFile(const std::string& path, album::Settings& sett
         load.firstRun = true;
         return load;
     }
-    std::string content;
-    if (!album::readWholeFile(path, content, nullptr)) return load;
-    const std::vector<std::string> lines = album::splitLines(content, kLineCount);
+    // Fifteen short lines; anything larger (or not a regular file) is no settings file of ours.
+    constexpr size_t kMaxBytes = 64 * 1024;
+    const core::Result<std::string> content = core::readSmallFile(path, kMaxBytes);
+    if (!content) return load;
+    const std::vector<std::string> lines = album::splitLines(*content, kLineCount);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!applyLine(i + 1, lines[i], settings, listener)) break;
         ++load.linesApplied;
@@ -186,8 +188,8 @@ std::string formatSettingsFile(const SettingsSnapshot& snapshot) {
     return text;
 }
 
-bool saveSettingsFile(const std::string& path, const SettingsSnapshot& snapshot, std::string* error) {
-    return album::writeFileAtomically(path, formatSettingsFile(snapshot), error);
+core::Status saveSettingsFile(const std::string& path, const SettingsSnapshot& snapshot) {
+    return core::writeFileAtomically(path, formatSettingsFile(snapshot));
 }
 
 }  // namespace quillaby::shell

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/result.h"
+
 #include "album/settings.h"
 
 namespace quillaby::shell {
@@ -41,6 +43,6 @@ struct SettingsSnapshot {
 // The fifteen lines, exactly as written to disk.
 std::string formatSettingsFile(const SettingsSnapshot& snapshot);
 // Writes the file atomically; false with a reason when it could not be written.
-bool saveSettingsFile(const std::string& path, const SettingsSnapshot& snapshot, std::string* error);
+core::Status saveSettingsFile(const std::string& path, const SettingsSnapshot& snapshot);
 
 }  // namespace quillaby::shell

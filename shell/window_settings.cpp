@@ -38,7 +38,7 @@ bool WindowSettings::save(const std::string& path) const {
     snapshot.windowLeft = m_window.x();
     snapshot.windowTop = m_window.y();
     snapshot.currentFolder = m_window.session().currentPath();
-    return saveSettingsFile(path, snapshot, nullptr);
+    return saveSettingsFile(path, snapshot).ok();
 }
 
 void WindowSettings::windowLeft(double pixels) { m_window.move(wholePixels(pixels), m_window.y()); }

@@ -1,5 +1,6 @@
 #include "album/album_compiler.h"
 #include "album/album_index_compiler.h"
+#include "album/album_session.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,13 +11,13 @@
 #include <regex>
 
 #include "tests/album/album_test_support.h"
-#include "tests/album/fake_job_host.h"
+#include "tests/support/recording_host.h"
 
 namespace quillaby::album {
 namespace {
 
 using test::exists;
-using test::FakeJobHost;
+using test::RecordingHost;
 using test::folderEntries;
 using test::readFile;
 using test::TempFolder;
@@ -52,7 +53,7 @@ protected:
     TempFolder m_temp;
     std::string m_app;
     std::string m_photos;
-    FakeJobHost m_host;
+    RecordingHost m_host;
     std::unique_ptr<AlbumSession> m_session;
 };
 
@@ -64,7 +65,7 @@ TEST_F(AlbumCompilerTest, WritesThePageCellByCell) {
     session.title = "Our <i>trip</i>";
     session.description = "Day one<br>Day two";
 
-    const JobResult result = compileAlbum(session, m_host);
+    const core::JobResult result = test::compile(session, m_host);
     ASSERT_TRUE(result.ok()) << result.reason;
     const auto cell = [](const char* name, int w, int h) {
         return "<a href=\"../Trip/" + std::string(name) + "\"><img src=\"../Trip/index/" +
@@ -108,7 +109,7 @@ TEST_F(AlbumCompilerTest, RowBreaks) {
         session.settings.autoIndex = false;
         session.settings.automatedMode = true;
         ASSERT_TRUE(session.openFolder(folder, m_host));
-        ASSERT_TRUE(compileAlbum(session, m_host).ok());
+        ASSERT_TRUE(test::compile(session, m_host).ok());
         const std::string written = readFile(temp.path() + "/Album/Trip.htm");
         EXPECT_EQ(rowBreaks(written), c.breaks) << c.photosPerRow << " per row, " << c.photos << " photos";
         EXPECT_NE(written.find("[9]\r\n" + std::to_string(c.photos + c.movies) + " images, created with Quillaby on "),
@@ -121,7 +122,7 @@ TEST_F(AlbumCompilerTest, MoviesFollowThePhotosWithTheDefaultBox) {
     writeJpeg(m_photos + "/20011207/index/clip.jpg", 99, 99);  // never looked at
     session.settings.thumbnailSize = 200;                       // 200 x 150.6...
     session.settings.addFileNames = false;
-    ASSERT_TRUE(compileAlbum(session, m_host).ok());
+    ASSERT_TRUE(test::compile(session, m_host).ok());
     const std::string written = page("20011207");
     EXPECT_TRUE(written.starts_with("[0]Friday, December 07, 2001[1]Friday, December 07, 2001[2][3]"));
     EXPECT_NE(written.find("[4][5]<a href=\"../20011207/clip.avi\"><img src=\"../20011207/index/clip.jpg\" "
@@ -133,7 +134,7 @@ TEST_F(AlbumCompilerTest, MoviesFollowThePhotosWithTheDefaultBox) {
 
 TEST_F(AlbumCompilerTest, OddNamesCannotChangeTheMarkupOrTheLink) {
     AlbumSession& session = open("Trip #2", {"a & b#1?.jpg", "say \"<hi>\".jpg"});
-    ASSERT_TRUE(compileAlbum(session, m_host).ok());
+    ASSERT_TRUE(test::compile(session, m_host).ok());
     const std::string written = page("Trip #2");
     EXPECT_TRUE(written.starts_with("[0]Trip #2[1]Trip #2[2][3]")) << written;
     EXPECT_NE(written.find("<a href=\"../Trip %232/a & b%231%3F.jpg\"><img src=\"../Trip %232/index/a & b%231%3F.jpg\""
@@ -147,8 +148,8 @@ TEST_F(AlbumCompilerTest, OddNamesCannotChangeTheMarkupOrTheLink) {
 
 TEST_F(AlbumCompilerTest, FolderWithoutPhotosIsReportedAndNothingIsWritten) {
     AlbumSession& session = open("Empty", {"clip.avi"});
-    const JobResult result = compileAlbum(session, m_host);
-    EXPECT_EQ(result.status, JobResult::Status::Stopped);
+    const core::JobResult result = test::compile(session, m_host);
+    EXPECT_EQ(result.status, core::JobResult::Status::Stopped);
     EXPECT_TRUE(result.userInformed);
     EXPECT_EQ(m_host.informations,
               std::vector<std::string>{"No images were found in the current directory.\r\r"
@@ -161,8 +162,9 @@ TEST_F(AlbumCompilerTest, RootFolderHasNoCollectionToPutAnAlbumIn) {
     AlbumSession session(m_app);
     ASSERT_TRUE(session.openFolder("/", m_host));
     const bool albumBefore = exists("/Album");
-    for (const JobResult& result : {compileAlbum(session, m_host), compileAlbumIndex(session, m_host)}) {
-        EXPECT_EQ(result.status, JobResult::Status::Stopped);
+    const core::JobResult results[] = {test::compile(session, m_host), test::compileIndex(session, m_host)};
+    for (const core::JobResult& result : results) {
+        EXPECT_EQ(result.status, core::JobResult::Status::Stopped);
         EXPECT_TRUE(result.userInformed);
     }
     EXPECT_EQ(m_host.warnings, std::vector<std::string>(2, "Albums can only be made for a folder inside another folder."));
@@ -174,8 +176,8 @@ TEST_F(AlbumCompilerTest, CancelKeepsTheEarlierPage) {
     AlbumSession& session = open("Trip", {"a.jpg", "b.jpg", "c.jpg"});
     writeFile(m_photos + "/Album/Trip.htm", "earlier page");
     m_host.cancelAfterPercents = 2;  // 0 and the first item
-    const JobResult result = compileAlbum(session, m_host);
-    EXPECT_EQ(result.status, JobResult::Status::Cancelled);
+    const core::JobResult result = test::compile(session, m_host);
+    EXPECT_EQ(result.status, core::JobResult::Status::Cancelled);
     EXPECT_EQ(page("Trip"), "earlier page");
     EXPECT_EQ(folderEntries(m_photos + "/Album"), std::vector<std::string>{"Trip.htm"});
     EXPECT_TRUE(m_host.mainStatuses.empty());
@@ -186,7 +188,7 @@ TEST_F(AlbumCompilerTest, CancelDuringTheIndexEndsOnlyTheIndex) {
     AlbumSession& session = open("Trip", {"a.jpg"});
     session.settings.autoIndex = true;
     m_host.cancelAfterPercents = 4;  // album 0, 100; index 0, first album
-    const JobResult result = compileAlbum(session, m_host);
+    const core::JobResult result = test::compile(session, m_host);
     EXPECT_TRUE(result.completed()) << result.reason;
     EXPECT_TRUE(exists(m_photos + "/Album/Trip.htm"));
     EXPECT_FALSE(exists(m_photos + "/Album/index.htm"));
@@ -196,8 +198,8 @@ TEST_F(AlbumCompilerTest, CancelDuringTheIndexEndsOnlyTheIndex) {
 TEST_F(AlbumCompilerTest, UnwritablePageStopsWithItsPathAndLeavesNoPartialFile) {
     AlbumSession& session = open("Trip", {"a.jpg"});
     std::filesystem::create_directories(m_photos + "/Album/Trip.htm");
-    const JobResult result = compileAlbum(session, m_host);
-    EXPECT_EQ(result.status, JobResult::Status::Stopped);
+    const core::JobResult result = test::compile(session, m_host);
+    EXPECT_EQ(result.status, core::JobResult::Status::Stopped);
     EXPECT_NE(result.reason.find(m_photos + "/Album/Trip.htm"), std::string::npos) << result.reason;
     EXPECT_EQ(folderEntries(m_photos + "/Album"), std::vector<std::string>{"Trip.htm"});
     EXPECT_TRUE(m_host.mainStatuses.empty());
@@ -207,8 +209,8 @@ TEST_F(AlbumCompilerTest, ReadOnlyFolderStopsBeforeAnythingIsWritten) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write into read-only folders";
     AlbumSession& session = open("Trip", {"a.jpg"});
     ::chmod((m_photos + "/Trip").c_str(), 0555);
-    const JobResult result = compileAlbum(session, m_host);
-    EXPECT_EQ(result.status, JobResult::Status::Stopped);
+    const core::JobResult result = test::compile(session, m_host);
+    EXPECT_EQ(result.status, core::JobResult::Status::Stopped);
     EXPECT_NE(result.reason.find("info.txt"), std::string::npos) << result.reason;
     EXPECT_EQ(folderEntries(m_photos + "/Trip"), std::vector<std::string>{"a.jpg"});
     EXPECT_FALSE(exists(m_photos + "/Album"));
@@ -217,8 +219,8 @@ TEST_F(AlbumCompilerTest, ReadOnlyFolderStopsBeforeAnythingIsWritten) {
 TEST_F(AlbumCompilerTest, StyleThatCannotBeCutStopsBeforeAnythingIsWritten) {
     writeFile(m_app + "/HTML/~Default.htm", "{insert page title}");
     AlbumSession& session = open("Trip", {"a.jpg"});
-    const JobResult result = compileAlbum(session, m_host);
-    EXPECT_EQ(result.status, JobResult::Status::Stopped);
+    const core::JobResult result = test::compile(session, m_host);
+    EXPECT_EQ(result.status, core::JobResult::Status::Stopped);
     EXPECT_NE(result.reason.find("~Default.htm"), std::string::npos) << result.reason;
     EXPECT_FALSE(exists(m_photos + "/Album"));
     EXPECT_FALSE(exists(m_photos + "/Trip/info.txt"));
@@ -227,8 +229,8 @@ TEST_F(AlbumCompilerTest, StyleThatCannotBeCutStopsBeforeAnythingIsWritten) {
 TEST_F(AlbumCompilerTest, UnreadableThumbnailStopsAndThePageIsNotWritten) {
     AlbumSession& session = open("Trip", {"a.jpg", "b.jpg"});
     writeFile(m_photos + "/Trip/index/b.jpg", "not a picture");
-    const JobResult result = compileAlbum(session, m_host);
-    EXPECT_EQ(result.status, JobResult::Status::Stopped);
+    const core::JobResult result = test::compile(session, m_host);
+    EXPECT_EQ(result.status, core::JobResult::Status::Stopped);
     EXPECT_NE(result.reason.find("index/b.jpg"), std::string::npos) << result.reason;
     EXPECT_FALSE(exists(m_photos + "/Album/Trip.htm"));
 }
@@ -236,7 +238,7 @@ TEST_F(AlbumCompilerTest, UnreadableThumbnailStopsAndThePageIsNotWritten) {
 TEST_F(AlbumCompilerTest, ResourcesAreCopiedOnceAndNeverOverwritten) {
     AlbumSession& session = open("Trip", {"a.jpg"});
     writeFile(m_photos + "/Album/img/a.css", "the collection's own");
-    ASSERT_TRUE(compileAlbum(session, m_host).ok());
+    ASSERT_TRUE(test::compile(session, m_host).ok());
     EXPECT_EQ(readFile(m_photos + "/Album/img/a.css"), "the collection's own");
     EXPECT_EQ(readFile(m_photos + "/Album/img/b.gif"), "GIF89a");
     EXPECT_EQ(m_host.statuses.back(), "Copying HTML Resource...b.gif");
@@ -247,8 +249,8 @@ TEST_F(AlbumCompilerTest, WithoutAChosenStyleThePageIsWrittenButTheCompileStops)
     session.selectStyle(-1);
     session.settings.autoIndex = true;
     session.settings.automatedMode = false;
-    const JobResult result = compileAlbum(session, m_host);
-    EXPECT_EQ(result.status, JobResult::Status::Stopped);
+    const core::JobResult result = test::compile(session, m_host);
+    EXPECT_EQ(result.status, core::JobResult::Status::Stopped);
     EXPECT_TRUE(page("Trip").starts_with("[0]Trip[1]"));  // the default style stood in
     EXPECT_FALSE(exists(m_photos + "/Album/img"));
     EXPECT_FALSE(exists(m_photos + "/Album/index.htm"));
@@ -259,11 +261,11 @@ TEST_F(AlbumCompilerTest, WithoutAChosenStyleThePageIsWrittenButTheCompileStops)
 
 TEST_F(AlbumCompilerTest, ClosingQuestionOpensThePageOnYes) {
     for (bool yes : {true, false}) {
-        FakeJobHost host;
+        RecordingHost host;
         host.answerYes = yes;
         AlbumSession& session = open("Trip", {"a.jpg"});
         session.settings.automatedMode = false;
-        ASSERT_TRUE(compileAlbum(session, host).ok());
+        ASSERT_TRUE(test::compile(session, host).ok());
         EXPECT_EQ(host.questions, std::vector<std::string>{"Your photo album has been created:\n\n/Photos/Album/"
                                                            "Trip.htm\n\nWould you like to view it now?"});
         EXPECT_EQ(host.openedDocuments,
@@ -281,7 +283,7 @@ TEST_F(AlbumCompilerTest, MakesThumbnailsAndTheIndexWhenAsked) {
     ASSERT_TRUE(session.openFolder(trip, m_host));
     session.selectPhoto(2);  // wide.jpg makes the index image
 
-    const JobResult result = compileAlbum(session, m_host);
+    const core::JobResult result = test::compile(session, m_host);
     EXPECT_TRUE(result.completed()) << result.reason;
     EXPECT_EQ(result.failedPictures, 1);
     const std::string written = page("Trip");

@@ -1,4 +1,5 @@
 #include "album/album_index_compiler.h"
+#include "album/album_session.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +8,13 @@
 #include <regex>
 
 #include "tests/album/album_test_support.h"
-#include "tests/album/fake_job_host.h"
+#include "tests/support/recording_host.h"
 
 namespace quillaby::album {
 namespace {
 
 using test::exists;
-using test::FakeJobHost;
+using test::RecordingHost;
 using test::readFile;
 using test::TempFolder;
 using test::writeFile;
@@ -29,9 +30,9 @@ protected:
         writeFile(m_photos + "/Trip/a.jpg", "x");
     }
 
-    JobResult compile() {
+    core::JobResult compile() {
         EXPECT_TRUE(m_session.openFolder(m_photos + "/Trip", m_host));
-        return compileAlbumIndex(m_session, m_host);
+        return test::compileIndex(m_session, m_host);
     }
     std::string index() const { return test::maskDate(readFile(m_album + "index.htm")); }
     static std::string cell(const std::string& page, int w, int h) {
@@ -45,7 +46,7 @@ protected:
     std::string m_photos;
     std::string m_album;
     AlbumSession m_session;
-    FakeJobHost m_host;
+    RecordingHost m_host;
 };
 
 TEST_F(AlbumIndexCompilerTest, ListsTheAlbumsWithTheirTitlesAndDates) {
@@ -59,7 +60,7 @@ TEST_F(AlbumIndexCompilerTest, ListsTheAlbumsWithTheirTitlesAndDates) {
     writeFile(m_photos + "/20011207/info.txt", "Zoo\r\n");           // title and date
     m_session.settings.albumsPerRow = 2;
 
-    const JobResult result = compile();
+    const core::JobResult result = compile();
     ASSERT_TRUE(result.ok()) << result.reason;
     EXPECT_EQ(index(), "[0]Our photos[1]Our photos[2]All of them[3]" + cell("20011207.htm", 50, 40) +
                            "[4]Zoo<br>Friday, December 07, 2001[5]" + cell("A.htm", 320, 240) + "[4]Alpha[7]" +
@@ -109,37 +110,37 @@ TEST_F(AlbumIndexCompilerTest, FailuresWriteNoIndex) {
     struct Case {
         const char* name;
         std::function<void()> arrange;
-        JobResult::Status status;
+        core::JobResult::Status status;
         const char* reasonMentions;
     };
     const Case cases[] = {
-        {"no album folder", [] {}, JobResult::Status::Stopped, "Album"},
+        {"no album folder", [] {}, core::JobResult::Status::Stopped, "Album"},
         {"no noimage.jpg",
          [this] {
              writeFile(m_album + "Trip.htm", "x");
              std::filesystem::remove(m_app + "/noimage.jpg");
          },
-         JobResult::Status::Stopped, "noimage.jpg"},
+         core::JobResult::Status::Stopped, "noimage.jpg"},
         {"style without placeholders",
          [this] {
              writeFile(m_album + "Trip.htm", "x");
              writeFile(m_app + "/HTML/~Default.htm", "plain page");
          },
-         JobResult::Status::Stopped, "~Default.htm"},
+         core::JobResult::Status::Stopped, "~Default.htm"},
         {"cancel",
          [this] {
              writeFile(m_album + "Trip.htm", "x");
              m_host.cancelAfterPercents = 2;
          },
-         JobResult::Status::Cancelled, "Cancelled"},
+         core::JobResult::Status::Cancelled, "Cancelled"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(m_album);
-        m_host = FakeJobHost();
+        m_host = RecordingHost();
         writeFile(m_app + "/HTML/~Default.htm", test::markerStyle());
         test::writeJpeg(m_app + "/noimage.jpg", 50, 40);
         c.arrange();
-        const JobResult result = compile();
+        const core::JobResult result = compile();
         EXPECT_EQ(result.status, c.status) << c.name;
         EXPECT_NE(result.reason.find(c.reasonMentions), std::string::npos) << c.name << ": " << result.reason;
         EXPECT_FALSE(exists(m_album + "index.htm")) << c.name;
@@ -158,16 +159,25 @@ TEST_F(AlbumIndexCompilerTest, ResourcesComeFromTheStyleThatWasRead) {
     EXPECT_TRUE(exists(m_album + "img/a.css"));
     EXPECT_FALSE(exists(m_album + "img/key"));
 
-    // An existing style without resource folder: the page is written, then the compile stops.
+    // A style without resource folder (inline CSS) has nothing to copy, and the compile goes on.
     std::filesystem::remove_all(m_album + "img");
     std::filesystem::remove(m_album + "index.htm");
-    writeFile(m_photos + "/HTML/Bare.htm", test::markerStyle());
+    writeFile(m_photos + "/HTML/Bare.htm", "bare" + test::markerStyle());
     writeFile(m_photos + "/info.txt", "T\r\nD\r\n\r\n" + m_photos + "/HTML/Bare.htm\r\n");
-    const JobResult result = compile();
-    EXPECT_EQ(result.status, JobResult::Status::Stopped);
-    EXPECT_NE(result.reason.find("HTML/Bare/"), std::string::npos) << result.reason;
-    EXPECT_TRUE(exists(m_album + "index.htm"));
+    const core::JobResult result = compile();
+    EXPECT_TRUE(result.ok()) << result.reason;
+    EXPECT_EQ(m_host.mainStatuses.back(), "Album created!");
+    EXPECT_TRUE(index().starts_with("bare[0]T"));
     EXPECT_FALSE(exists(m_album + "img"));
+}
+
+// The style path of the collection's info.txt is matched ignoring letter case, as the album's is.
+TEST_F(AlbumIndexCompilerTest, StylePathIgnoresLetterCase) {
+    writeFile(m_album + "Trip.htm", "x");
+    writeFile(m_photos + "/HTML/Blue.htm", "blue" + test::markerStyle());
+    writeFile(m_photos + "/info.txt", "T\r\nD\r\n\r\n" + m_photos + "/HTML/BLUE.HTM\r\n");
+    ASSERT_TRUE(compile().ok());
+    EXPECT_TRUE(index().starts_with("blue[0]T")) << index();
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "tests/album/album_test_support.h"
-#include "tests/album/fake_job_host.h"
+#include "tests/support/recording_host.h"
 
 namespace quillaby::album {
 namespace {
 
-using test::FakeJobHost;
+using test::RecordingHost;
 using test::TempFolder;
 using test::writeFile;
 
@@ -33,7 +33,7 @@ protected:
     TempFolder m_temp;
     std::string m_app;
     std::string m_photos;
-    FakeJobHost m_host;
+    RecordingHost m_host;
 };
 
 TEST_F(AlbumSessionTest, FolderWithoutInfoGetsItsDatedTitleAndTheDefaults) {
@@ -154,17 +154,6 @@ TEST_F(AlbumSessionTest, MissingFolderKeepsTheCurrentOne) {
     EXPECT_FALSE(session.openFolder(m_photos + "/nowhere", m_host));
     EXPECT_EQ(session.currentPath(), trip);
     EXPECT_EQ(session.photos().size(), 2u);
-}
-
-TEST_F(AlbumSessionTest, RefreshKeepsTheSelectedPhotoByName) {
-    AlbumSession session(m_app);
-    const std::string trip = folder("Trip");
-    ASSERT_TRUE(session.openFolder(trip, m_host));
-    session.selectPhoto(1);  // b.jpg
-    writeFile(trip + "/0.jpg", "x");
-    session.refreshPhotos();
-    EXPECT_EQ(session.photos(), (std::vector<std::string>{"0.jpg", "a.jpg", "b.jpg"}));
-    EXPECT_EQ(session.selectedPhoto(), 2);
 }
 
 }  // namespace

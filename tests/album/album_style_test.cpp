@@ -20,17 +20,17 @@ std::string letterStyle(const std::string& lineBreak = "") {
     return style;
 }
 
-StyleReadResult readStyleText(const TempFolder& temp, const std::string& bytes) {
+core::Result<AlbumStyle> readStyleText(const TempFolder& temp, const std::string& bytes) {
     writeFile(temp.path() + "/style.htm", bytes);
     return readAlbumStyle(temp.path() + "/style.htm", temp.path() + "/app");
 }
 
 TEST(AlbumStyleTest, OneLineStyleCutsIntoElevenSegments) {
     TempFolder temp;
-    const StyleReadResult read = readStyleText(temp, letterStyle());
-    ASSERT_TRUE(read.segments) << read.error;
+    const core::Result<AlbumStyle> read = readStyleText(temp, letterStyle());
+    ASSERT_TRUE(read) << read.error();
     const std::array<std::string, 11> expected{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k\r\n"};
-    EXPECT_EQ(read.segments->text, expected);
+    EXPECT_EQ(read->segments.text, expected);
 }
 
 TEST(AlbumStyleTest, LineEnds) {
@@ -49,15 +49,15 @@ TEST(AlbumStyleTest, LineEnds) {
     };
     for (const Case& c : cases) {
         TempFolder temp;
-        const StyleReadResult read = readStyleText(temp, c.bytes);
-        ASSERT_TRUE(read.segments) << c.name << ": " << read.error;
-        EXPECT_EQ(read.segments->text[0], c.head) << c.name;
-        EXPECT_EQ(read.segments->text[10], c.tail) << c.name;
+        const core::Result<AlbumStyle> read = readStyleText(temp, c.bytes);
+        ASSERT_TRUE(read) << c.name << ": " << read.error();
+        EXPECT_EQ(read->segments.text[0], c.head) << c.name;
+        EXPECT_EQ(read->segments.text[10], c.tail) << c.name;
     }
     TempFolder temp;
-    const StyleReadResult split = readStyleText(temp, letterStyle("\r\n"));
-    ASSERT_TRUE(split.segments);
-    EXPECT_EQ(split.segments->text[1], "\r\nb");
+    const core::Result<AlbumStyle> split = readStyleText(temp, letterStyle("\r\n"));
+    ASSERT_TRUE(split);
+    EXPECT_EQ(split->segments.text[1], "\r\nb");
 }
 
 TEST(AlbumStyleTest, StylesThatCannotBeCut) {
@@ -75,9 +75,9 @@ TEST(AlbumStyleTest, StylesThatCannotBeCut) {
     };
     for (const auto& [name, bytes] : cases) {
         TempFolder temp;
-        const StyleReadResult read = readStyleText(temp, bytes);
-        EXPECT_FALSE(read.segments) << name;
-        EXPECT_NE(read.error.find("style.htm"), std::string::npos) << name << ": " << read.error;
+        const core::Result<AlbumStyle> read = readStyleText(temp, bytes);
+        EXPECT_FALSE(read) << name;
+        EXPECT_NE(read.error().find("style.htm"), std::string::npos) << name << ": " << read.error();
     }
 }
 
@@ -85,9 +85,9 @@ TEST(AlbumStyleTest, PlaceholderAgainAfterItsUseIsOrdinaryText) {
     TempFolder temp;
     std::string style = letterStyle();
     style.insert(style.find("{INSERT Description}"), "{INSERT Title}");  // again, within segment 2
-    const StyleReadResult read = readStyleText(temp, style);
-    ASSERT_TRUE(read.segments) << read.error;
-    EXPECT_EQ(read.segments->text[2], "c{INSERT Title}");
+    const core::Result<AlbumStyle> read = readStyleText(temp, style);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read->segments.text[2], "c{INSERT Title}");
 }
 
 TEST(AlbumStyleTest, EmptyOrMissingPathFallsBackToTheDefaultStyle) {
@@ -95,14 +95,14 @@ TEST(AlbumStyleTest, EmptyOrMissingPathFallsBackToTheDefaultStyle) {
     const std::string app = temp.path() + "/app";
     writeFile(app + "/HTML/~Default.htm", letterStyle());
     for (const std::string& path : {std::string(), temp.path() + "/gone.htm", temp.path()}) {
-        const StyleReadResult read = readAlbumStyle(path, app);
-        EXPECT_TRUE(read.segments) << path;
-        EXPECT_EQ(read.path, app + "/HTML/~Default.htm");
+        const core::Result<AlbumStyle> read = readAlbumStyle(path, app);
+        EXPECT_TRUE(read) << path;
+        EXPECT_EQ(read->path, app + "/HTML/~Default.htm");
     }
     std::filesystem::remove(app + "/HTML/~Default.htm");
-    const StyleReadResult read = readAlbumStyle("", app);
-    EXPECT_FALSE(read.segments);
-    EXPECT_NE(read.error.find("~Default.htm"), std::string::npos) << read.error;
+    const core::Result<AlbumStyle> read = readAlbumStyle("", app);
+    EXPECT_FALSE(read);
+    EXPECT_NE(read.error().find("~Default.htm"), std::string::npos) << read.error();
 }
 
 TEST(AlbumStyleTest, ResourceFolder) {

@@ -10,24 +10,24 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "album/album_compiler.h"
+#include "album/album_index_compiler.h"
+#include "album/album_job.h"
+#include "album/album_session.h"
 #include "album/album_style.h"
 
 namespace fs = std::filesystem;
 
 namespace quillaby::album::test {
 
-TempFolder::TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "quillaby-album-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
+AlbumResult compile(AlbumSession& session, core::JobHost& host) {
+    AlbumResult result = compileAlbum(albumJob(session), host);
+    session.selectedStyle = result.styleUsed;
+    return result;
 }
 
-TempFolder::~TempFolder() {
-    std::error_code error;
-    fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, error);
-    for (const auto& entry : fs::recursive_directory_iterator(m_path, error))
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
-    fs::remove_all(m_path, error);
+core::JobResult compileIndex(const AlbumSession& session, core::JobHost& host) {
+    return compileAlbumIndex(albumJob(session), host);
 }
 
 void writeFile(const std::string& path, const std::string& content) {

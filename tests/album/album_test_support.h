@@ -5,20 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "core/job_result.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/temp_folder.h"
+
+namespace quillaby::album {
+class AlbumSession;
+struct AlbumResult;
+}  // namespace quillaby::album
+
 namespace quillaby::album::test {
 
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    // No trailing "/".
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
+using quillaby::test::TempFolder;
+using quillaby::test::RecordingHost;
 
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
@@ -35,6 +34,11 @@ std::string markerStyle();
 // <root>/app: HTML/~Default.htm (the marker style), HTML/~Default/{a.css,b.gif}, noimage.jpg 50x40.
 // Returns the application folder (no trailing "/").
 std::string makeApplicationFolder(const std::string& root);
+
+// Create Photo Album and Create Album Index on the session's current folder, as the window runs
+// them (compileAlbum records the style used as SelectedStyle).
+AlbumResult compile(AlbumSession& session, core::JobHost& host);
+core::JobResult compileIndex(const AlbumSession& session, core::JobHost& host);
 
 // Replaces the date of the album information line ("on 12/7/2001") by "on DATE".
 std::string maskDate(const std::string& page);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/album/album_test_support.h"
-#include "tests/album/fake_job_host.h"
+#include "tests/support/recording_host.h"
 
 namespace quillaby::album {
 namespace {
@@ -27,18 +29,42 @@ TEST(PhotoInfoTest, DescriptionRule) {
     }
 }
 
+std::vector<std::string> lines(const PhotoInfo& info) {
+    return {info.title, info.description, info.indexImageSource, info.stylePath};
+}
+
+std::vector<std::string> presentLines(const PhotoInfo& info) {
+    std::vector<std::string> all = lines(info);
+    all.resize(static_cast<size_t>(info.lineCount));
+    return all;
+}
+
 TEST(PhotoInfoTest, WritesFourLinesAsTheyStandAndReadsThemBack) {
     TempFolder temp;
     const std::string path = temp.path() + "/info.txt";
     const PhotoInfo info{"  Trip & more ", "Day one<br>Day two", "IMG 01.jpg", "/p/HTML/~Default.htm"};
-    std::string error;
-    ASSERT_TRUE(writePhotoInfo(path, info, &error)) << error;
+    const core::Status written = writePhotoInfo(path, info);
+    ASSERT_TRUE(written) << written.error();
     EXPECT_EQ(readFile(path), "  Trip & more \r\nDay one<br>Day two\r\nIMG 01.jpg\r\n/p/HTML/~Default.htm\r\n");
 
-    const PhotoInfoRead read = readPhotoInfo(path);
-    ASSERT_TRUE(read.ok);
-    EXPECT_EQ(read.lines, (std::vector<std::string>{info.title, info.description, info.indexImageSource,
-                                                    info.stylePath}));
+    const auto read = readPhotoInfo(path);
+    ASSERT_TRUE(read && *read);
+    EXPECT_EQ(lines(**read), (std::vector<std::string>{info.title, info.description, info.indexImageSource,
+                                                       info.stylePath}));
+}
+
+// Nothing written can break the file's lines: the next read would take the description's second
+// line for the index image and drop the style.
+TEST(PhotoInfoTest, LineBreaksNeverSplitTheFile) {
+    TempFolder temp;
+    const std::string path = temp.path() + "/info.txt";
+    ASSERT_TRUE(writePhotoInfo(path, {"Day 1\r\nDay 2\nDay 3\r", "one\r\ntwo", "a.jpg", "/s.htm"}));
+    EXPECT_EQ(readFile(path), "Day 1 Day 2 Day 3 \r\none<br>two\r\na.jpg\r\n/s.htm\r\n");
+
+    const core::Status refused = writePhotoInfo(path, {"T", "", "evil\r\nname.jpg", ""});
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.error().find("line break"), std::string::npos) << refused.error();
+    EXPECT_EQ(readFile(path), "Day 1 Day 2 Day 3 \r\none<br>two\r\na.jpg\r\n/s.htm\r\n");
 }
 
 TEST(PhotoInfoTest, ReadingStopsAtTheFirstMissingLine) {
@@ -53,16 +79,22 @@ TEST(PhotoInfoTest, ReadingStopsAtTheFirstMissingLine) {
     for (const auto& [content, lines] : cases) {
         TempFolder temp;
         writeFile(temp.path() + "/info.txt", content);
-        const PhotoInfoRead read = readPhotoInfo(temp.path() + "/info.txt");
-        EXPECT_TRUE(read.exists && read.ok);
-        EXPECT_EQ(read.lines, lines) << content;
+        const auto read = readPhotoInfo(temp.path() + "/info.txt");
+        ASSERT_TRUE(read && *read) << content;
+        EXPECT_EQ(presentLines(**read), lines) << content;
     }
     TempFolder temp;
-    EXPECT_FALSE(readPhotoInfo(temp.path() + "/info.txt").exists);
+    const auto missing = readPhotoInfo(temp.path() + "/info.txt");
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(*missing);
+    // A folder of that name, or a device, is no file to read.
+    std::filesystem::create_directory(temp.path() + "/info.txt");
+    EXPECT_FALSE(readPhotoInfo(temp.path() + "/info.txt"));
+    EXPECT_FALSE(readPhotoInfo("/dev/zero"));
 }
 
 TEST(PhotoInfoTest, DefaultTitle) {
-    test::FakeJobHost host;
+    test::RecordingHost host;
     EXPECT_EQ(defaultAlbumTitle("20011207", host), "Friday, December 07, 2001");
     EXPECT_EQ(defaultAlbumTitle("20011207 Zoo", host), "Friday, December 07, 2001");
     EXPECT_EQ(defaultAlbumTitle("Zoo", host), "Zoo");

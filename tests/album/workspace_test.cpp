@@ -20,27 +20,33 @@ TEST(WorkspaceTest, ListsMatchingFilesIgnoringCaseInFileNameOrder) {
         writeFile(temp.path() + "/" + name, "x");
     std::filesystem::create_directory(temp.path() + "/folder.jpg");
 
-    const FileListing photos = listFiles(temp.path(), kPhotoPatterns);
-    ASSERT_TRUE(photos.ok);
-    EXPECT_EQ(photos.names,
+    const auto photos = listFiles(temp.path(), kPhotoPatterns);
+    ASSERT_TRUE(photos);
+    EXPECT_EQ(*photos,
               (std::vector<std::string>{".jpg", "A.jpg", "a.jpg", "b.JPG", "c.jpeg", "d.gif", "e.BMP", "h.Jpeg"}));
-    EXPECT_EQ(listFiles(temp.path(), kMoviePatterns).names,
+    EXPECT_EQ(*listFiles(temp.path(), kMoviePatterns),
               (std::vector<std::string>{"m.MPG", "n.avi", "o.mpeg"}));
 }
 
 TEST(WorkspaceTest, MissingFolderCannotBeListed) {
     TempFolder temp;
-    const FileListing listing = listFiles(temp.path() + "/nowhere", kPhotoPatterns);
-    EXPECT_FALSE(listing.ok);
-    EXPECT_NE(listing.error.find("nowhere"), std::string::npos);
+    const auto listing = listFiles(temp.path() + "/nowhere", kPhotoPatterns);
+    EXPECT_FALSE(listing);
+    EXPECT_NE(listing.error().find("nowhere"), std::string::npos);
 }
 
 TEST(WorkspaceTest, DerivedNames) {
     const std::pair<const char*, const char*> cases[] = {
         {"IMG_01.JPEG", "IMG_01.jpg"}, {"a.gif", "a.jpg"}, {"a.jpg", "a.jpg"},
         {"my.trip.bmp", "my.trip.jpg"}, {"noext", "noext.jpg"}, {"Trip.htm", "Trip.jpg"},
+        {"Clip.avi", "Clip.jpg"},       {"x.", "x.jpg"},
     };
-    for (const auto& [name, derived] : cases) EXPECT_EQ(derivedName(name, "jpg"), derived) << name;
+    for (const auto& [name, derived] : cases) {
+        EXPECT_EQ(thumbnailName(name), derived) << name;
+        EXPECT_EQ(thumbnailPath("/p/Trip/", name), std::string("/p/Trip/index/") + derived) << name;
+    }
+    EXPECT_EQ(moviePlaceholderPath("/app", "Clip.AVI"), "/app/AVI.jpg");
+    EXPECT_EQ(moviePlaceholderPath("/app", "party.mpeg"), "/app/MPEG.jpg");
 }
 
 TEST(WorkspaceTest, FoldersOfAnAlbum) {
@@ -78,23 +84,23 @@ TEST(WorkspaceTest, NormalFolderPaths) {
 }
 
 TEST(WorkspaceTest, FileNameOrderIgnoresCaseThenUsesBytes) {
-    EXPECT_TRUE(fileNameLess("A.htm", "b.htm"));
-    EXPECT_TRUE(fileNameLess("b.htm", "C.htm"));
-    EXPECT_TRUE(fileNameLess("A.jpg", "a.jpg"));
-    EXPECT_FALSE(fileNameLess("a.jpg", "A.jpg"));
-    EXPECT_FALSE(fileNameLess("a.jpg", "a.jpg"));
-    EXPECT_TRUE(fileNameLess("a", "a.jpg"));
+    EXPECT_TRUE(core::fileNameLess("A.htm", "b.htm"));
+    EXPECT_TRUE(core::fileNameLess("b.htm", "C.htm"));
+    EXPECT_TRUE(core::fileNameLess("A.jpg", "a.jpg"));
+    EXPECT_FALSE(core::fileNameLess("a.jpg", "A.jpg"));
+    EXPECT_FALSE(core::fileNameLess("a.jpg", "a.jpg"));
+    EXPECT_TRUE(core::fileNameLess("a", "a.jpg"));
 }
 
 TEST(FolderDateTest, FolderNamesThatSpellADate) {
     struct Case {
         const char* name;
-        std::optional<CalendarDate> date;
+        std::optional<core::CalendarDate> date;
     };
     const Case cases[] = {
-        {"20011207", CalendarDate{2001, 12, 7}},
-        {"20011207 Zoo", CalendarDate{2001, 12, 7}},
-        {"20000229", CalendarDate{2000, 2, 29}},
+        {"20011207", core::CalendarDate{2001, 12, 7}},
+        {"20011207 Zoo", core::CalendarDate{2001, 12, 7}},
+        {"20000229", core::CalendarDate{2000, 2, 29}},
         {"20010229", std::nullopt},  // not a leap year
         {"19000229", std::nullopt},
         {"20011301", std::nullopt},

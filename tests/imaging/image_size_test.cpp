@@ -11,7 +11,7 @@ using vips::VImage;
 
 TEST(ReadImageSize, ReadsEveryFormatFromItsHeader) {
     test::TempFolder folder;
-    auto file = [&](const char* name) { return folder.path() + name; };
+    auto file = [&](const char* name) { return folder.folder() + name; };
 
     const VImage picture = test::photoLikePicture(301, 199);
     test::saveJpeg(picture, file("plain.jpg"));

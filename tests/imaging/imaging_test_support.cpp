@@ -23,7 +23,7 @@ namespace {
 class ImagingEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        ASSERT_TRUE(initImaging("imaging-tests"));
+        setVipsProgramName("imaging-tests");
         ASSERT_TRUE(startVips());
     }
 };
@@ -32,40 +32,6 @@ public:
     ::testing::AddGlobalTestEnvironment(new ImagingEnvironment);
 
 }  // namespace
-
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillaby-imaging-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-    m_path = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-std::vector<std::string> RecordingHost::lines(const std::string& prefix) const {
-    std::vector<std::string> found;
-    for (const auto& event : events)
-        if (event.rfind(prefix, 0) == 0) found.push_back(event.substr(prefix.size()));
-    return found;
-}
-
-std::vector<int> RecordingHost::percents() const {
-    std::vector<int> values;
-    for (const auto& text : lines("percent:")) values.push_back(std::stoi(text));
-    return values;
-}
-
-void RecordingHost::doPercent(int percent) {
-    ++m_percentCalls;
-    events.push_back("percent:" + std::to_string(percent));
-}
-
-bool RecordingHost::askYesNo(const std::string& text) {
-    events.push_back("ask:" + text);
-    return false;
-}
 
 VImage solidPicture(int width, int height, Rgb colour) {
     return (VImage::black(width, height, VImage::option()->set("bands", 3)) +

@@ -9,54 +9,15 @@
 #include <vector>
 #include <vips/vips8>
 
-#include "album/job_host.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/temp_folder.h"
 #include "imaging/image_size.h"
 
 namespace quillaby::imaging::test {
 
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    // The folder's path with a trailing "/".
-    std::string path() const { return m_path.string() + "/"; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-// Records every call as one line ("status:...", "percent:33", "pump", "main:...", "failed:<path>",
-// "warning:..."). cancelAfterPercents > 0 turns cancelRequested() true once that many doPercent
-// calls were made.
-class RecordingHost : public album::JobHost {
-public:
-    explicit RecordingHost(int cancelAfterPercents = 0) : m_cancelAfter(cancelAfterPercents) {}
-
-    std::vector<std::string> events;
-    std::vector<std::string> lines(const std::string& prefix) const;  // events that start with prefix
-    std::vector<int> percents() const;
-
-    void setProgressStatus(const std::string& text) override { events.push_back("status:" + text); }
-    void doPercent(int percent) override;
-    void pumpEvents() override { events.push_back("pump"); }
-    bool cancelRequested() const override { return m_cancelAfter > 0 && m_percentCalls >= m_cancelAfter; }
-    void setMainStatus(const std::string& text) override { events.push_back("main:" + text); }
-    bool askYesNo(const std::string& text) override;
-    void showInformation(const std::string& text) override { events.push_back("information:" + text); }
-    void showWarning(const std::string& text) override { events.push_back("warning:" + text); }
-    void pictureFailed(const std::string& path, const std::string&) override {
-        events.push_back("failed:" + path);
-    }
-    void openDocument(const std::string& path) override { events.push_back("open:" + path); }
-    std::string longDate(const album::CalendarDate&) const override { return {}; }
-    std::string shortDate(const album::CalendarDate&) const override { return {}; }
-
-private:
-    int m_cancelAfter;
-    int m_percentCalls = 0;
-};
+// The shared fixtures; imaging tests use TempFolder::folder(), with its trailing "/".
+using quillaby::test::RecordingHost;
+using quillaby::test::TempFolder;
 
 using Rgb = std::array<double, 3>;
 

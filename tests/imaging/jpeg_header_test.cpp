@@ -78,9 +78,9 @@ Bytes iccChunk(int sequence, int count, const Bytes& data) {
 Bytes withSegments(const std::vector<Bytes>& segments) {
     static const Bytes plain = [] {
         test::TempFolder folder;
-        test::photoLikePicture(37, 23).jpegsave((folder.path() + "p.jpg").c_str(),
+        test::photoLikePicture(37, 23).jpegsave((folder.folder() + "p.jpg").c_str(),
                                                 vips::VImage::option()->set("strip", true));
-        return test::readBytes(folder.path() + "p.jpg");
+        return test::readBytes(folder.folder() + "p.jpg");
     }();
     Bytes out{0xff, 0xd8};
     for (const auto& s : segments) out.insert(out.end(), s.begin(), s.end());

@@ -18,17 +18,49 @@ const Rgb kBlue{0, 0, 255};
 const Rgb kAviColour{250, 160, 0};
 const Rgb kMpegColour{120, 0, 200};
 
+// A folder's job laid out as the album layout does: thumbnails in index/, movies from the
+// application folder's placeholders, the index image in ../Album/img/.
+struct FolderJob {
+    std::string imageFolder;  // ends in "/"
+    std::string applicationFolder;
+    std::vector<std::string> photos;
+    std::vector<std::string> movies;
+    std::string indexImageSource;
+    int thumbnailSize = 160;
+    float indexImageSize = 320;
+
+    static std::string thumbnailName(const std::string& name) {
+        const size_t dot = name.rfind('.');
+        return (dot == std::string::npos ? name + "." : name.substr(0, dot + 1)) + "jpg";
+    }
+    ThumbnailJob build() const {
+        ThumbnailJob job;
+        job.thumbnailFolder = imageFolder + "index/";
+        for (const auto& name : photos) job.photos.push_back({name, imageFolder + name, job.thumbnailFolder + thumbnailName(name)});
+        for (const auto& name : movies) {
+            const bool avi = name.size() >= 4 && (name.substr(name.size() - 4) == ".avi" || name.substr(name.size() - 4) == ".AVI");
+            job.movies.push_back({name, applicationFolder + (avi ? "/AVI.jpg" : "/MPEG.jpg"), job.thumbnailFolder + thumbnailName(name)});
+        }
+        const fs::path folder = fs::path(imageFolder).parent_path();
+        job.indexImage = IndexImageTarget{indexImageSource, imageFolder + indexImageSource,
+                                          (folder.parent_path() / "Album/img" / (folder.filename().string() + ".jpg")).string()};
+        job.thumbnailSize = thumbnailSize;
+        job.indexImageLongSide = indexImageLongSide(indexImageSize);
+        return job;
+    }
+};
+
 // A collection folder with one album folder "Trip/" and an application folder that holds the two
 // movie placeholders, each of one colour.
 class ThumbnailGeneratorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(m_root.path() + "Trip");
-        fs::create_directories(m_root.path() + "app");
-        test::saveJpeg(test::solidPicture(64, 48, kAviColour), m_root.path() + "app/AVI.jpg");
-        test::saveJpeg(test::solidPicture(64, 48, kMpegColour), m_root.path() + "app/MPEG.jpg");
-        m_job.imageFolder = m_root.path() + "Trip/";
-        m_job.applicationFolder = m_root.path() + "app";
+        fs::create_directories(m_root.folder() + "Trip");
+        fs::create_directories(m_root.folder() + "app");
+        test::saveJpeg(test::solidPicture(64, 48, kAviColour), m_root.folder() + "app/AVI.jpg");
+        test::saveJpeg(test::solidPicture(64, 48, kMpegColour), m_root.folder() + "app/MPEG.jpg");
+        m_job.imageFolder = m_root.folder() + "Trip/";
+        m_job.applicationFolder = m_root.folder() + "app";
     }
 
     std::string photo(const std::string& name) const { return m_job.imageFolder + name; }
@@ -51,7 +83,7 @@ protected:
     }
 
     test::TempFolder m_root;
-    ThumbnailJob m_job;
+    FolderJob m_job;
 };
 
 TEST_F(ThumbnailGeneratorTest, ReportsEachPhotoAndMovieInOrder) {
@@ -65,10 +97,10 @@ TEST_F(ThumbnailGeneratorTest, ReportsEachPhotoAndMovieInOrder) {
     m_job.indexImageSource = "b.jpg";
 
     test::RecordingHost host;
-    const album::JobResult result = createThumbnails(m_job, host);
+    const core::JobResult result = createThumbnails(m_job.build(), host);
 
     EXPECT_TRUE(result.ok());
-    EXPECT_EQ(host.percents(), (std::vector<int>{0, 33, 66, 100, 50, 100}));
+    EXPECT_EQ(host.percents, (std::vector<int>{0, 33, 66, 100, 50, 100}));
     EXPECT_EQ(
         host.lines("status:"),
         (std::vector<std::string>{
@@ -84,7 +116,7 @@ TEST_F(ThumbnailGeneratorTest, ReportsEachPhotoAndMovieInOrder) {
     EXPECT_TRUE(looksLike("Clip.jpg", kAviColour));
     EXPECT_EQ(test::sizeOf(test::load(thumbnail("Clip.jpg"))), (PixelSize{160, 120}));
     EXPECT_TRUE(looksLike("party.jpg", kMpegColour));
-    EXPECT_EQ(test::sizeOf(test::load(m_root.path() + "Album/img/Trip.jpg")), (PixelSize{320, 240}));
+    EXPECT_EQ(test::sizeOf(test::load(m_root.folder() + "Album/img/Trip.jpg")), (PixelSize{320, 240}));
     // Nothing but the thumbnails is left in the folder (no temporary files).
     EXPECT_EQ(std::distance(fs::directory_iterator(m_job.imageFolder + "index"), fs::directory_iterator()),
               5);
@@ -92,11 +124,11 @@ TEST_F(ThumbnailGeneratorTest, ReportsEachPhotoAndMovieInOrder) {
 
 TEST_F(ThumbnailGeneratorTest, EmptyFolderStillMakesTheFolderAndFinishes) {
     test::RecordingHost host;
-    EXPECT_TRUE(createThumbnails(m_job, host).ok());
+    EXPECT_TRUE(createThumbnails(m_job.build(), host).ok());
     EXPECT_TRUE(fs::is_directory(m_job.imageFolder + "index"));
-    EXPECT_EQ(host.percents(), std::vector<int>{0});
+    EXPECT_EQ(host.percents, std::vector<int>{0});
     EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created!"});
-    EXPECT_TRUE(fs::is_directory(m_root.path() + "Album/img"));
+    EXPECT_TRUE(fs::is_directory(m_root.folder() + "Album/img"));
 }
 
 // Files that share a thumbnail name end as a run in list order leaves them: the last one written
@@ -130,7 +162,7 @@ TEST_F(ThumbnailGeneratorTest, SharedThumbnailNamesEndAsInListOrder) {
         if (c.movie) addMovie("a.avi");
 
         test::RecordingHost host;
-        const album::JobResult result = createThumbnails(m_job, host);
+        const core::JobResult result = createThumbnails(m_job.build(), host);
         EXPECT_EQ(result.failedPictures, int(c.gifFails) + int(c.jpgFails));
         if (c.expected) {
             EXPECT_TRUE(looksLike("a.jpg", *c.expected))
@@ -157,13 +189,13 @@ TEST_F(ThumbnailGeneratorTest, DamagedPhotosAreReportedAndSkipped) {
     test::saveJpeg(test::solidPicture(16, 12, kBlue), thumbnail("c-empty.jpg"));
 
     test::RecordingHost host;
-    const album::JobResult result = createThumbnails(m_job, host);
+    const core::JobResult result = createThumbnails(m_job.build(), host);
 
     EXPECT_TRUE(result.completed());
     EXPECT_EQ(result.failedPictures, 2);
     EXPECT_EQ(host.lines("failed:"),
               (std::vector<std::string>{photo("b-truncated.jpg"), photo("c-empty.jpg")}));
-    EXPECT_EQ(host.percents(), (std::vector<int>{0, 25, 50, 75, 100}));
+    EXPECT_EQ(host.percents, (std::vector<int>{0, 25, 50, 75, 100}));
     EXPECT_FALSE(fs::exists(thumbnail("b-truncated.jpg")));
     EXPECT_FALSE(fs::exists(thumbnail("c-empty.jpg")));
     EXPECT_TRUE(looksLike("a.jpg", kRed));
@@ -176,7 +208,7 @@ TEST_F(ThumbnailGeneratorTest, UnwritableThumbnailWarnsAndGoesOn) {
     addPhoto("b.jpg", kGreen);
     fs::create_directories(thumbnail("a.jpg"));  // a folder where the file should go
     test::RecordingHost host;
-    const album::JobResult result = createThumbnails(m_job, host);
+    const core::JobResult result = createThumbnails(m_job.build(), host);
     EXPECT_EQ(host.lines("warning:"), std::vector<std::string>{"Failed to save to JPG"});
     EXPECT_EQ(result.failedPictures, 1);
     EXPECT_TRUE(looksLike("b.jpg", kGreen));
@@ -190,12 +222,12 @@ TEST_F(ThumbnailGeneratorTest, CancelStopsBeforeTheNextPhoto) {
         SCOPED_TRACE(cancelAfter);
         fs::remove_all(m_job.imageFolder + "index");
         test::RecordingHost host(cancelAfter + 1);  // the first doPercent is the 0 at the start
-        const album::JobResult result = createThumbnails(m_job, host);
-        EXPECT_EQ(result.status, album::JobResult::Status::Cancelled);
+        const core::JobResult result = createThumbnails(m_job.build(), host);
+        EXPECT_EQ(result.status, core::JobResult::Status::Cancelled);
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(fs::exists(thumbnail("p" + std::to_string(i) + ".jpg")), i < cancelAfter) << i;
         EXPECT_FALSE(fs::exists(thumbnail("m.jpg")));
-        EXPECT_FALSE(fs::exists(m_root.path() + "Album"));
+        EXPECT_FALSE(fs::exists(m_root.folder() + "Album"));
         EXPECT_TRUE(host.lines("main:").empty());
         EXPECT_EQ(host.lines("status:").back(),
                   "Creating Thumbnails... p" + std::to_string(cancelAfter - 1) + ".jpg");
@@ -207,7 +239,7 @@ TEST_F(ThumbnailGeneratorTest, CancelDuringMoviesStopsBeforeTheNextMovie) {
     addMovie("m1.avi");
     addMovie("m2.mpg");
     test::RecordingHost host(3);  // 0, the photo, the first movie
-    EXPECT_EQ(createThumbnails(m_job, host).status, album::JobResult::Status::Cancelled);
+    EXPECT_EQ(createThumbnails(m_job.build(), host).status, core::JobResult::Status::Cancelled);
     EXPECT_TRUE(fs::exists(thumbnail("m1.jpg")));
     EXPECT_FALSE(fs::exists(thumbnail("m2.jpg")));
     EXPECT_TRUE(host.lines("main:").empty());
@@ -220,25 +252,25 @@ TEST_F(ThumbnailGeneratorTest, RewrittenPhotoGetsANewThumbnail) {
     test::solidPicture(80, 60, kRed).gifsave(photo("same2.gif").c_str());
     m_job.photos.push_back("same2.gif");
     test::RecordingHost first;
-    createThumbnails(m_job, first);
+    createThumbnails(m_job.build(), first);
     ASSERT_TRUE(looksLike("same.jpg", kRed));
     ASSERT_TRUE(looksLike("same2.jpg", kRed));
     test::saveJpeg(test::solidPicture(80, 60, kBlue), photo("same.jpg"));
     test::solidPicture(80, 60, kBlue).gifsave(photo("same2.gif").c_str());
     test::RecordingHost second;
-    createThumbnails(m_job, second);
+    createThumbnails(m_job.build(), second);
     EXPECT_TRUE(looksLike("same.jpg", kBlue));
     EXPECT_TRUE(looksLike("same2.jpg", kBlue));
 }
 
 TEST_F(ThumbnailGeneratorTest, MissingPlaceholderIsReported) {
-    fs::remove(m_root.path() + "app/MPEG.jpg");
+    fs::remove(m_root.folder() + "app/MPEG.jpg");
     addMovie("a.mpg");
     addMovie("b.avi");
     test::RecordingHost host;
-    const album::JobResult result = createThumbnails(m_job, host);
+    const core::JobResult result = createThumbnails(m_job.build(), host);
     EXPECT_EQ(result.failedPictures, 1);
-    EXPECT_EQ(host.lines("failed:"), std::vector<std::string>{m_root.path() + "app/MPEG.jpg"});
+    EXPECT_EQ(host.lines("failed:"), std::vector<std::string>{m_root.folder() + "app/MPEG.jpg"});
     EXPECT_FALSE(fs::exists(thumbnail("a.jpg")));
     EXPECT_TRUE(looksLike("b.jpg", kAviColour));
 }

@@ -43,14 +43,5 @@ TEST(FitLongSide, SweepKeepsAspectRatio) {
     }
 }
 
-TEST(ThumbnailName, ReplacesTheExtensionAfterTheLastDot) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"Beach.JPEG", "Beach.jpg"}, {"a.b.gif", "a.b.jpg"},          {"Clip.avi", "Clip.jpg"},
-        {"scan.bmp", "scan.jpg"},    {"Holiday.JPEG", "Holiday.jpg"}, {"x.", "x.jpg"},
-        {"noext", "noext.jpg"},
-    };
-    for (const auto& [name, expected] : cases) EXPECT_EQ(thumbnailName(name), expected) << name;
-}
-
 }  // namespace
 }  // namespace quillaby::imaging

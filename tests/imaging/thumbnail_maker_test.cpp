@@ -13,7 +13,7 @@ using vips::VImage;
 
 class ThumbnailMakerTest : public ::testing::Test {
 protected:
-    std::string file(const std::string& name) const { return m_folder.path() + name; }
+    std::string file(const std::string& name) const { return m_folder.folder() + name; }
 
     VImage thumbnailOf(const std::string& path, int longSide) {
         const EncodedPicture picture = m_maker.make(path, longSide);

@@ -20,7 +20,7 @@ double psnr(const VImage& a, const VImage& b) {
 class TurboThumbnailerTest : public ::testing::Test {
 protected:
     TurboThumbnailer::Outcome make(const std::string& name, int longSide) {
-        m_file = test::readBytes(m_folder.path() + name);
+        m_file = test::readBytes(m_folder.folder() + name);
         m_picture = {};
         return m_turbo.make(m_file.data(), m_file.size(), longSide, m_picture, m_gate);
     }
@@ -51,12 +51,12 @@ TEST_F(TurboThumbnailerTest, MatchesAFilteredFullDecode) {
                      " orientation " + std::to_string(c.orientation) + " at " + std::to_string(c.longSide));
         VImage stored = test::photoLikePicture(c.stored.width, c.stored.height).copy();
         stored.set("orientation", c.orientation);
-        test::saveJpeg(stored, m_folder.path() + "p.jpg", 95);
+        test::saveJpeg(stored, m_folder.folder() + "p.jpg", 95);
 
         ASSERT_EQ(make("p.jpg", c.longSide), TurboThumbnailer::Outcome::Made) << m_picture.error;
         const VImage thumb = VImage::new_from_buffer(m_picture.jpeg.data(), m_picture.jpeg.size(), "");
         EXPECT_EQ(thumb.get_typeof("exif-data"), 0u);
-        const VImage upright = test::load(m_folder.path() + "p.jpg").autorot();
+        const VImage upright = test::load(m_folder.folder() + "p.jpg").autorot();
         ASSERT_EQ(test::sizeOf(thumb), fitLongSide(test::sizeOf(upright), c.longSide));
         if (thumb.width() >= upright.width()) continue;  // enlarged: no reduction to compare with
         const VImage reference =
@@ -73,16 +73,16 @@ TEST_F(TurboThumbnailerTest, OutcomeByKindOfFile) {
     test::saveJpeg((VImage::black(64, 48, VImage::option()->set("bands", 4)) + 30)
                        .cast(VIPS_FORMAT_UCHAR)
                        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_CMYK)),
-                   m_folder.path() + "cmyk.jpg");
+                   m_folder.folder() + "cmyk.jpg");
     const auto profile = test::swappedPrimariesProfile();
     VImage tagged = test::solidPicture(64, 48, {255, 0, 0}).copy();
     tagged.set("icc-profile-data", nullptr, const_cast<unsigned char*>(profile.data()), profile.size());
-    test::saveJpeg(tagged, m_folder.path() + "profile.jpg");
-    test::saveJpeg(test::photoLikePicture(800, 600), m_folder.path() + "whole.jpg");
-    auto bytes = test::readBytes(m_folder.path() + "whole.jpg");
+    test::saveJpeg(tagged, m_folder.folder() + "profile.jpg");
+    test::saveJpeg(test::photoLikePicture(800, 600), m_folder.folder() + "whole.jpg");
+    auto bytes = test::readBytes(m_folder.folder() + "whole.jpg");
     bytes.resize(bytes.size() * 7 / 10);
-    test::writeBytes(m_folder.path() + "truncated.jpg", bytes);
-    test::writeBytes(m_folder.path() + "not-a-jpeg.jpg", {'G', 'I', 'F', '8', '9', 'a'});
+    test::writeBytes(m_folder.folder() + "truncated.jpg", bytes);
+    test::writeBytes(m_folder.folder() + "not-a-jpeg.jpg", {'G', 'I', 'F', '8', '9', 'a'});
 
     EXPECT_EQ(make("cmyk.jpg", 160), TurboThumbnailer::Outcome::Made);
     EXPECT_EQ(make("profile.jpg", 160), TurboThumbnailer::Outcome::Made);

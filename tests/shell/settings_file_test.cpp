@@ -83,8 +83,8 @@ TEST(SettingsFileTest, SavedFileReadsBackEverySetting) {
     EXPECT_EQ(settingsFilePath("/opt/quillaby", "quillaby.bin"), "/opt/quillaby/quillaby.ini");
     SettingsSnapshot snapshot = defaultSnapshot();
     snapshot.settings = {200, 400, 4, 2, false, true, false, "/skins/Blue/", true};
-    std::string error;
-    ASSERT_TRUE(saveSettingsFile(path, snapshot, &error)) << error;
+    const core::Status saved = saveSettingsFile(path, snapshot);
+    ASSERT_TRUE(saved) << saved.error();
 
     album::Settings settings = album::defaultSettings("/opt/quillaby");
     RecordingListener listener;
@@ -198,9 +198,9 @@ TEST(SettingsFileTest, MissingFileIsTheFirstRun) {
 
 TEST(SettingsFileTest, FailedSaveIsReported) {
     TempFolder temp;
-    std::string error;
-    EXPECT_FALSE(saveSettingsFile(temp.path() + "/gone/quillaby.ini", defaultSnapshot(), &error));
-    EXPECT_NE(error.find("quillaby.ini"), std::string::npos) << error;
+    const core::Status saved = saveSettingsFile(temp.path() + "/gone/quillaby.ini", defaultSnapshot());
+    EXPECT_FALSE(saved);
+    EXPECT_NE(saved.error().find("quillaby.ini"), std::string::npos) << saved.error();
 }
 
 }  // namespace

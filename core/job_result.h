@@ -2,7 +2,7 @@
 #include <string>
 #include <utility>
 
-namespace quillaby::album {
+namespace quillaby::core {
 
 // What a long job tells its caller. A job that stops early leaves earlier files untouched.
 struct JobResult {
@@ -20,4 +20,4 @@ struct JobResult {
     static JobResult stopped(std::string why) { return {Status::Stopped, std::move(why), 0, false}; }
 };
 
-}  // namespace quillaby::album
+}  // namespace quillaby::core

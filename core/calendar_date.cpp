@@ -1,8 +1,8 @@
-#include "album/job_host.h"
+#include "core/calendar_date.h"
 
 #include <ctime>
 
-namespace quillaby::album {
+namespace quillaby::core {
 
 CalendarDate today() {
     const std::time_t now = std::time(nullptr);
@@ -11,4 +11,4 @@ CalendarDate today() {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-}  // namespace quillaby::album
+}  // namespace quillaby::core

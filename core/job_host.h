@@ -5,17 +5,9 @@
 
 #include <string>
 
-namespace quillaby::album {
+#include "core/calendar_date.h"
 
-struct CalendarDate {
-    int year = 0;
-    int month = 0;  // 1..12
-    int day = 0;    // 1..31
-    auto operator<=>(const CalendarDate&) const = default;
-};
-
-// Today's date on the local clock.
-CalendarDate today();
+namespace quillaby::core {
 
 class JobHost {
 public:
@@ -45,4 +37,4 @@ public:
     virtual std::string shortDate(const CalendarDate& date) const = 0;
 };
 
-}  // namespace quillaby::album
+}  // namespace quillaby::core

@@ -1,0 +1,31 @@
+#include "album/album_job.h"
+
+#include "album/album_session.h"
+#include "album/workspace.h"
+
+namespace quillaby::album {
+
+AlbumJob albumJob(const AlbumSession& session) {
+    AlbumJob job;
+    job.applicationFolder = session.applicationFolder();
+    job.imageFolder = session.imageFolder();
+    job.photos = session.photos();
+    if (!session.currentPath().empty()) {
+        // A folder that cannot be listed has no movies to show; the photos were listed already.
+        auto movies = listFiles(session.currentPath(), kMoviePatterns);
+        if (movies) job.movies = std::move(*movies);
+    }
+    job.details = {session.title, session.description, session.indexImageSource, session.selectedStylePath()};
+    job.settings = session.settings;
+    return job;
+}
+
+core::JobResult noCollectionStop(core::JobHost& host) {
+    static constexpr const char* kText = "Albums can only be made for a folder inside another folder.";
+    host.showWarning(kText);
+    core::JobResult result = core::JobResult::stopped(kText);
+    result.userInformed = true;
+    return result;
+}
+
+}  // namespace quillaby::album

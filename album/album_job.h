@@ -1,0 +1,33 @@
+#pragma once
+// What a job on an album folder works from: a plain value taken from the session when the
+// command starts, so the job can run on any thread and the session stays with its window.
+
+#include <string>
+#include <vector>
+
+#include "album/photo_info.h"
+#include "album/settings.h"
+#include "core/job_host.h"
+#include "core/job_result.h"
+
+namespace quillaby::album {
+
+class AlbumSession;
+
+struct AlbumJob {
+    std::string applicationFolder;    // no trailing "/"
+    std::string imageFolder;          // ends in "/"
+    std::vector<std::string> photos;  // bare names, in list order
+    std::vector<std::string> movies;  // bare names, in name order
+    PhotoInfo details;                // title, description, index-image source, chosen style path
+    Settings settings;
+};
+
+// The job of the session's current folder; the folder's movies are listed here, once.
+AlbumJob albumJob(const AlbumSession& session);
+
+// An image folder with no collection folder (the root, the top of a mounted file system) gets no
+// album: warns through host and returns the stop.
+core::JobResult noCollectionStop(core::JobHost& host);
+
+}  // namespace quillaby::album

@@ -1,0 +1,32 @@
+#include "album/album_thumbnails.h"
+
+#include "album/workspace.h"
+
+namespace quillaby::album {
+
+std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
+    const std::string indexImage = indexImagePath(job.imageFolder);
+    if (indexImage.empty()) return std::nullopt;
+
+    imaging::ThumbnailJob thumbnails;
+    thumbnails.thumbnailFolder = thumbnailFolder(job.imageFolder);
+    thumbnails.photos.reserve(job.photos.size());
+    for (const std::string& name : job.photos)
+        thumbnails.photos.push_back({name, job.imageFolder + name, thumbnailPath(job.imageFolder, name)});
+    for (const std::string& name : job.movies)
+        thumbnails.movies.push_back(
+            {name, moviePlaceholderPath(job.applicationFolder, name), thumbnailPath(job.imageFolder, name)});
+    const std::string& source = job.details.indexImageSource;
+    thumbnails.indexImage = imaging::IndexImageTarget{source, job.imageFolder + source, indexImage};
+    thumbnails.thumbnailSize = job.settings.thumbnailSize;
+    thumbnails.indexImageLongSide = imaging::indexImageLongSide(job.settings.indexImageSize);
+    return thumbnails;
+}
+
+core::JobResult createThumbnails(const AlbumJob& job, core::JobHost& host) {
+    const auto thumbnails = thumbnailJob(job);
+    if (!thumbnails) return noCollectionStop(host);
+    return imaging::createThumbnails(*thumbnails, host);
+}
+
+}  // namespace quillaby::album

@@ -1,0 +1,16 @@
+#pragma once
+#include <optional>
+
+#include "album/album_job.h"
+#include "imaging/thumbnail_generator.h"
+
+namespace quillaby::album {
+
+// Create Thumbnails for a folder: every path worked out by the album layout. nullopt for a folder
+// without collection folder, which has no place for its index image.
+std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job);
+
+// Runs it; a folder without collection folder stops with the warning of noCollectionStop.
+core::JobResult createThumbnails(const AlbumJob& job, core::JobHost& host);
+
+}  // namespace quillaby::album

@@ -1,0 +1,62 @@
+#include "album/page_writer.h"
+
+#include "album/workspace.h"
+
+namespace quillaby::album {
+
+PageWriter::PageWriter(const TemplateSegments& segments, int cellsPerRow)
+    : m_segments(segments), m_cellsPerRow(cellsPerRow) {}
+
+void PageWriter::writeHead(std::string_view pageTitle, std::string_view title, std::string_view description) {
+    m_page += m_segments[TemplateSegments::Head];
+    m_page += pageTitle;
+    m_page += m_segments[TemplateSegments::AfterPageTitle];
+    m_page += title;
+    m_page += m_segments[TemplateSegments::AfterTitle];
+    m_page += description;
+    m_page += m_segments[TemplateSegments::TableStart];
+}
+
+void PageWriter::writeCell(const PictureCell& cell) {
+    if (m_column > 0) {
+        if (m_column >= m_cellsPerRow) {
+            m_page += m_segments[TemplateSegments::NewRow];
+            m_column = 0;
+        } else {
+            m_page += m_segments[TemplateSegments::NextCell];
+        }
+    }
+    ++m_column;
+
+    m_page += "<a href=\"";
+    m_page += cell.href;
+    m_page += "\"><img src=\"";
+    m_page += cell.src;
+    m_page += "\" width=\"";
+    m_page += std::to_string(cell.box.width);
+    m_page += "\" height=\"";
+    m_page += std::to_string(cell.box.height);
+    m_page += "\" alt=\"";
+    m_page += cell.alt;
+    m_page += "\" align=\"middle\" border=\"0\"></a>";
+    m_page += m_segments[TemplateSegments::PictureText];
+    m_page += cell.caption;
+}
+
+std::string PageWriter::finish(size_t count, std::string_view noun, std::string_view date) {
+    m_page += m_segments[TemplateSegments::TableEnd];
+    m_page += kLineEnd;
+    m_page += std::to_string(count);
+    m_page += ' ';
+    m_page += noun;
+    m_page += ", created with ";
+    m_page += kApplicationTitle;
+    m_page += " on ";
+    m_page += date;
+    m_page += m_segments[TemplateSegments::Tail];
+    m_page += kLineEnd;
+    m_page += kLineEnd;
+    return std::move(m_page);
+}
+
+}  // namespace quillaby::album

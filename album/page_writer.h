@@ -1,0 +1,44 @@
+#pragma once
+// Writes a page from a style's segments: the head, the picture cells with their row breaks, and
+// the tail with the information line. Both the album page and the album index page are made by it.
+//
+//   page := seg0 pageTitle seg1 title seg2 description seg3
+//           cell (rowBreak cell)*  seg9 CRLF information seg10 CRLF CRLF
+//   cell := picture seg4 caption
+//   rowBreak := seg7 after the last cell of a full row, else seg5
+
+#include <string>
+#include <string_view>
+
+#include "album/album_style.h"
+#include "imaging/image_size.h"
+
+namespace quillaby::album {
+
+struct PictureCell {
+    std::string href;  // link form (see html_names.h)
+    std::string src;   // link form
+    std::string alt;   // text form
+    imaging::PixelSize box;
+    std::string caption;  // as it goes into the page
+};
+
+class PageWriter {
+public:
+    PageWriter(const TemplateSegments& segments, int cellsPerRow);
+
+    void writeHead(std::string_view pageTitle, std::string_view title, std::string_view description);
+    void writeCell(const PictureCell& cell);
+    // Closes the page with "<count> <noun>, created with Quillaby on <date>" and hands it over.
+    std::string finish(size_t count, std::string_view noun, std::string_view date);
+
+    void reserve(size_t bytes) { m_page.reserve(bytes); }
+
+private:
+    const TemplateSegments& m_segments;
+    int m_cellsPerRow;
+    int m_column = 0;  // cells in the current row so far
+    std::string m_page;
+};
+
+}  // namespace quillaby::album

@@ -1,0 +1,28 @@
+#pragma once
+// Every file the program writes (pages, info.txt, settings, thumbnails, index images) is replaced
+// the same way: the content goes to a temporary file with a short hidden name in the same folder,
+// is flushed to disk and renamed over the old file. On any failure the old file stays as it was
+// and no temporary file is left behind. The temporary name does not grow with the target's name,
+// so any name the file system allows can be written.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace quillaby::core {
+
+// Writes content to path. A new file gets the usual permissions (0666 less the umask); a replaced
+// file keeps its permissions. A target that its owner may not write is not replaced. The reason
+// reads "Cannot write <path>: <why>".
+Status writeFileAtomically(const std::string& path, std::string_view content);
+
+// Copies source to target the same way.
+Status copyFileAtomically(const std::string& source, const std::string& target);
+
+// Reads a whole regular file of at most maxBytes. Anything else (a folder, a FIFO, a device, a
+// larger file) is refused with a reason instead of being read without end.
+Result<std::string> readSmallFile(const std::string& path, size_t maxBytes);
+
+}  // namespace quillaby::core

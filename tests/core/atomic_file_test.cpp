@@ -1,0 +1,120 @@
+#include "core/atomic_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tests/support/temp_folder.h"
+
+namespace quillaby::core {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+
+void writeFile(const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> entries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(AtomicFileTest, ReplacesContentAndKeepsPermissions) {
+    TempFolder temp;
+    const std::string path = temp.path() + "/page.htm";
+    writeFile(path, "a much longer earlier version of the page");
+    ::chmod(path.c_str(), 0640);
+
+    const Status written = writeFileAtomically(path, "new");
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(readFile(path), "new");
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(entries(temp.path()), std::vector<std::string>{"page.htm"});
+}
+
+// Linux allows 255 bytes in a name; the temporary name must not make a long target unwritable.
+TEST(AtomicFileTest, WritesTheLongestNamesTheFileSystemAllows) {
+    TempFolder temp;
+    for (const std::string& name : {std::string(255, 'a'), std::string(250, 'b') + ".htm",
+                                    [] {
+                                        std::string cjk;
+                                        while (cjk.size() + 3 <= 251) cjk += "\xe5\x86\x99";  // 写
+                                        return cjk + ".jpg";
+                                    }()}) {
+        const Status written = writeFileAtomically(temp.path() + "/" + name, "content");
+        ASSERT_TRUE(written) << written.error();
+        EXPECT_EQ(readFile(temp.path() + "/" + name), "content");
+    }
+    EXPECT_EQ(entries(temp.path()).size(), 3u);
+}
+
+TEST(AtomicFileTest, FailureLeavesTheOldFileAndNoTemporaryFile) {
+    TempFolder temp;
+    // A folder where the file should go: the rename fails after the content was written.
+    fs::create_directories(temp.path() + "/page.htm/inside");
+    Status written = writeFileAtomically(temp.path() + "/page.htm", "new");
+    EXPECT_FALSE(written);
+    EXPECT_NE(written.error().find("page.htm"), std::string::npos) << written.error();
+    EXPECT_EQ(entries(temp.path()), std::vector<std::string>{"page.htm"});
+
+    written = writeFileAtomically(temp.path() + "/missing/page.htm", "new");
+    EXPECT_NE(written.error().find("No such file"), std::string::npos) << written.error();
+}
+
+// A file its owner made read-only is protected, whoever runs the program (root included).
+TEST(AtomicFileTest, ReadOnlyTargetIsNotReplaced) {
+    TempFolder temp;
+    const std::string path = temp.path() + "/info.txt";
+    writeFile(path, "old");
+    ::chmod(path.c_str(), 0444);
+    const Status written = writeFileAtomically(path, "new");
+    EXPECT_FALSE(written);
+    EXPECT_NE(written.error().find("Permission denied"), std::string::npos) << written.error();
+    EXPECT_EQ(readFile(path), "old");
+    EXPECT_EQ(entries(temp.path()), std::vector<std::string>{"info.txt"});
+}
+
+TEST(AtomicFileTest, ReadOnlyFolderIsRefused) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write into read-only folders";
+    TempFolder temp;
+    const std::string path = temp.path() + "/info.txt";
+    writeFile(path, "old");
+    ::chmod(temp.path().c_str(), 0555);
+    EXPECT_FALSE(writeFileAtomically(path, "new"));
+    EXPECT_EQ(readFile(path), "old");
+    EXPECT_EQ(entries(temp.path()), std::vector<std::string>{"info.txt"});
+}
+
+TEST(AtomicFileTest, ReadsOnlySmallRegularFiles) {
+    TempFolder temp;
+    const std::string small = temp.path() + "/small.txt";
+    writeFile(small, "four");
+    Result<std::string> read = readSmallFile(small, 4);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(*read, "four");
+
+    EXPECT_NE(readSmallFile(small, 3).error().find("larger than 3 bytes"), std::string::npos);
+    EXPECT_NE(readSmallFile(temp.path(), 100).error().find("not a regular file"), std::string::npos);
+    const std::string fifo = temp.path() + "/fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_NE(readSmallFile(fifo, 100).error().find("not a regular file"), std::string::npos);
+    EXPECT_NE(readSmallFile("/dev/zero", 100).error().find("not a regular file"), std::string::npos);
+    EXPECT_NE(readSmallFile(temp.path() + "/missing", 100).error().find("No such file"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillaby::core
