@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -14,10 +15,12 @@ namespace quillaby::skin {
 
 namespace {
 
-// Places in pixels; the panel's children are placed inside the panel. The window's own size is
-// that of its inside: the frame around it is the window manager's.
+// Places in pixels; the panel's children are placed inside the panel's 2-pixel sunken border,
+// which the band's place at x -4 and full width reaches across. The window's own size is that of
+// its inside: the frame around it is the window manager's.
 constexpr QSize kWindowSize(345, 232);
 constexpr QRect kPanel(8, 8, 329, 181);
+constexpr int kPanelBorder = 2;
 constexpr QRect kBand(-4, 0, 329, 49);
 constexpr QRect kIcon(4, 8, 32, 32);
 constexpr QRect kTitle(44, 12, 273, 33);
@@ -66,8 +69,14 @@ GuideWindow::GuideWindow(const QString& guidePath, QWidget* owner)
     m_file = std::make_unique<GuideFile>(QFile::encodeName(guidePath).toStdString());
 
     const QPalette system = QApplication::palette();
-    QWidget* panel = filledArea(this, kPanel, system.color(QPalette::ToolTipBase));
-    panel->setObjectName("Picture1");
+    auto* frame = new QFrame(this);
+    frame->setObjectName("Picture1");
+    frame->setGeometry(kPanel);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    frame->setLineWidth(kPanelBorder);
+    QWidget* panel = filledArea(frame, kPanel.adjusted(0, 0, -2 * kPanelBorder, -2 * kPanelBorder),
+                                system.color(QPalette::ToolTipBase));
+    panel->move(kPanelBorder, kPanelBorder);
     filledArea(panel, kBand, system.color(QPalette::Active, QPalette::Highlight))->setObjectName("Shape2");
     auto* picture = new QLabel(panel);
     picture->setObjectName("Image1");
