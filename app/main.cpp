@@ -1,7 +1,9 @@
 // The Quillaby desktop program: the skinned main window on the album core.
 //
 // Usage: quillaby [FOLDER]
-// FOLDER, when given, is opened after the saved settings have been applied.
+//        quillaby --guide
+// FOLDER, when given, is opened after the saved settings have been applied. --guide shows only
+// the getting-started guide.
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include "imaging/vips_runtime.h"
 #include "shell/folder_browser.h"
 #include "shell/main_window.h"
+#include "skin/guide_window.h"
 
 namespace {
 
@@ -59,6 +62,13 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(quillaby::album::kApplicationTitle);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(windowFont());
+
+    if (QApplication::arguments().value(1) == QStringLiteral("--guide")) {
+        const QString folder = QString::fromStdString(quillaby::album::applicationFolder());
+        quillaby::skin::GuideWindow guide(folder + QStringLiteral("/getstart.txt"));
+        guide.show();
+        return app.exec();
+    }
 
     MainWindow window(quillaby::album::applicationFolder());
     centreOnScreen(window);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
 #include <array>
 
 #include "album/workspace.h"
@@ -95,6 +96,16 @@ MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
     connect(m_minimiseBox, &skin::PictureButton::clicked, this, [this] {
         QCoreApplication::processEvents();
         showMinimized();
+    });
+    // Alt+X closes like the close box. Out of sight beyond the right edge yet shown, so its
+    // mnemonic still fires.
+    auto* exitKey = new QPushButton(QStringLiteral("&X"), this);
+    exitKey->setObjectName("Command4");
+    exitKey->setFocusPolicy(Qt::NoFocus);
+    exitKey->setGeometry(mw::windowSize.w + 1, 0, 40, 20);
+    connect(exitKey, &QPushButton::clicked, this, [this] {
+        QCoreApplication::processEvents();
+        close();
     });
 
     for (QWidget* w : std::initializer_list<QWidget*>{m_toolbar, m_minimiseBox, m_closeBox})

@@ -9,8 +9,7 @@ namespace quillaby::shell {
 
 namespace mw = skin::main_window;
 
-Toolbar::Toolbar(const album::Settings& settings, QWidget* parent)
-    : SkinControl(parent), m_settings(settings) {
+Toolbar::Toolbar(album::Settings& settings, QWidget* parent) : SkinControl(parent), m_settings(settings) {
     setObjectName("picToolbar");
 }
 
@@ -19,6 +18,11 @@ void Toolbar::applySkin(const QImage& sheet) {
     drawPiece(m_sheet, mw::toolbarRest);
     if (m_settings.autoThumbnails) restoreCell(mw::thumbnailsButton);
     if (m_settings.autoIndex) restoreCell(mw::indexButton);
+}
+
+void Toolbar::showSwitches() {
+    restoreCell(mw::indexButton);
+    restoreCell(mw::thumbnailsButton);
 }
 
 int Toolbar::cellAt(double x) {
@@ -65,10 +69,47 @@ void Toolbar::released(QMouseEvent* event) {
     const int left = button * mw::toolbarButtonWidth;
     const bool over = at.y() >= 0 && at.y() <= mw::toolbarButtonWidth && at.x() >= left &&
                       at.x() <= left + mw::toolbarButtonWidth;
-    if (over)
-        Q_EMIT commandReleased(button, event->button(),
-                               event->modifiers().testFlag(Qt::ShiftModifier));
+    if (over) releasedOver(button, event->button(), event->modifiers());
     restoreCell(button);
+}
+
+void Toolbar::releasedOver(int cell, Qt::MouseButton mouseButton, Qt::KeyboardModifiers modifiers) {
+    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+    const bool left = mouseButton == Qt::LeftButton;
+    const bool right = mouseButton == Qt::RightButton;
+    const bool showProgress = left && !shift;
+    switch (cell) {
+        case mw::albumButton:
+            if (left) Q_EMIT commandRequested(Command::CompileAlbum, modifiers, showProgress);
+            return;
+        case mw::thumbnailsButton:
+            if (right) {
+                m_settings.autoThumbnails = !m_settings.autoThumbnails;
+                Q_EMIT switchToggled();
+            } else {
+                Q_EMIT commandRequested(Command::CreateThumbnails, modifiers, showProgress);
+            }
+            return;
+        case mw::indexButton:
+            if (shift) {
+                Q_EMIT commandRequested(Command::SetIndexImage, modifiers, false);
+            } else if (right) {
+                m_settings.autoIndex = !m_settings.autoIndex;
+                Q_EMIT switchToggled();
+            } else {
+                Q_EMIT commandRequested(Command::CompileAlbumIndex, modifiers, showProgress);
+            }
+            return;
+        case mw::optionsButton:
+            Q_EMIT commandRequested(Command::Options, modifiers, false);
+            showSwitches();
+            return;
+        case mw::skinsButton:
+            Q_EMIT commandRequested(Command::Skins, modifiers, false);
+            return;
+        default:
+            return;
+    }
 }
 
 }  // namespace quillaby::shell

@@ -1,8 +1,9 @@
 #pragma once
 // The main window's toolbar: five 25-pixel picture buttons cut from the skin's sheet, with a
 // hint per button, the pressed image while a mouse button is held and the "on" images of the
-// Thumbnails and Index buttons while their automatic settings are on. Commands are run by
-// whoever listens to commandReleased.
+// Thumbnails and Index buttons while their automatic settings are on. A right-button release on
+// those two switches their setting here; every other command leaves as commandRequested, run by
+// whoever listens.
 
 #include "album/settings.h"
 #include "skin/skin_control.h"
@@ -12,10 +13,24 @@ namespace quillaby::shell {
 class Toolbar : public skin::SkinControl {
     Q_OBJECT
 public:
-    Toolbar(const album::Settings& settings, QWidget* parent = nullptr);
+    enum class Command {
+        CompileAlbum,       // Album button, left mouse button
+        CreateThumbnails,   // Thumbnails button, any but the right mouse button
+        CompileAlbumIndex,  // Index button without Shift, any but the right mouse button
+        SetIndexImage,      // Index button with Shift, any mouse button
+        Options,            // Options button, any mouse button
+        Skins,              // Skins button, any mouse button
+    };
+    Q_ENUM(Command)
+
+    // settings: AutoThumbnails and AutoIndex, shown by the buttons and switched by right clicks.
+    Toolbar(album::Settings& settings, QWidget* parent = nullptr);
 
     // Paints the whole normal row, then the on images of the buttons whose setting is on.
     void applySkin(const QImage& sheet);
+    // Repaints the Index, then the Thumbnails button from their settings (after the options
+    // dialog, which may have changed both).
+    void showSwitches();
 
     // The cell under x (toolbar pixels): 0..4 the buttons, 5 the strip after them. Halves go to
     // the even cell, so x = 25 still belongs to the first button and x = 75 to the third.
@@ -23,10 +38,16 @@ public:
     static QString hintFor(int cell);
 
 Q_SIGNALS:
+    // The pointer moved over the toolbar; the listener writes the hint only when it changes.
     void hint(const QString& text);
-    // A release over the button that was pressed. The button is restored after the listeners
-    // return, so a setting switched by a listener shows at once.
-    void commandReleased(int button, Qt::MouseButton mouseButton, bool shift);
+    // A release over the pressed button asks for a command. showProgressFirst: the left mouse
+    // button without Shift on Album, Thumbnails or Index, whose job shows the progress window
+    // before it starts. The listener runs the command before this returns; the button is
+    // restored afterwards, so a setting changed meanwhile shows at once.
+    void commandRequested(quillaby::shell::Toolbar::Command command, Qt::KeyboardModifiers modifiers,
+                          bool showProgressFirst);
+    // A right click switched AutoThumbnails or AutoIndex over; the button shows it already.
+    void switchToggled();
 
 protected:
     void pressed(QMouseEvent* event) override;
@@ -34,10 +55,12 @@ protected:
     void moved(QMouseEvent* event) override;
 
 private:
+    // Runs the release over button `cell`: a switch or a request.
+    void releasedOver(int cell, Qt::MouseButton mouseButton, Qt::KeyboardModifiers modifiers);
     // The cell's image at rest: the on row for a switched-on Thumbnails or Index button.
     void restoreCell(int cell);
 
-    const album::Settings& m_settings;
+    album::Settings& m_settings;
     QImage m_sheet;
     int m_pressedButton = -1;
 };

@@ -5,17 +5,26 @@
 #include <QFile>
 #include <QFont>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyleFactory>
 #include <QTest>
 
 #include "skin/skin_geometry.h"
+#include "skin/skin_image.h"
 
 namespace quillaby::test {
 
 namespace mw = skin::main_window;
+namespace pw = skin::progress_window;
+namespace mb = skin::message_box;
 
 const SkinColours GuiFixture::kDefaultColours{QColor(250, 250, 240), QColor(20, 30, 40), QColor(255, 255, 255)};
 const SkinColours GuiFixture::kSecondColours{QColor(30, 40, 60), QColor(230, 220, 120), QColor(255, 200, 0)};
+const BarColours GuiFixture::kDefaultBar{QColor(255, 255, 255), QColor(0, 0, 160), QColor(200, 0, 0),
+                                         QColor(255, 255, 0), QColor(0, 110, 0)};
+// The same bars as the default skin, other text colours only.
+const BarColours GuiFixture::kSecondBar{QColor(255, 255, 255), QColor(0, 0, 160), QColor(0, 150, 0),
+                                        QColor(255, 120, 200), QColor(150, 0, 150)};
 
 namespace {
 
@@ -34,7 +43,7 @@ GuiFixture::GuiFixture() {
     QDir().mkpath(appFolder() + "/HTML");
     writeStyle(appFolder() + "/HTML", "~Default");
     writeSkin("~Default", 1, kDefaultColours);
-    writeSkin("Second", 2, kSecondColours);
+    writeSkin("Second", 2, kSecondColours, {457, 409}, kSecondBar);
 }
 
 QString GuiFixture::photos(const QString& relative) const {
@@ -51,11 +60,35 @@ QImage GuiFixture::sheet(int seed, const SkinColours& colours) {
     return image;
 }
 
-QString GuiFixture::writeSkin(const QString& name, int seed, const SkinColours& colours, QSize backgroundSize) {
+QImage GuiFixture::progressSheet(int seed, const BarColours& colours) {
+    QImage image = pattern(QSize(pw::sheetMinSize.w, pw::sheetMinSize.h), seed + 200);
+    QPainter painter(&image);
+    painter.fillRect(skin::toQRect(pw::emptyBar), colours.emptyBar);
+    painter.fillRect(skin::toQRect(pw::fullBar), colours.fullBar);
+    painter.end();
+    image.setPixel(pw::emptyTextSample.x, pw::emptyTextSample.y, colours.emptyText.rgb());
+    image.setPixel(pw::fullTextSample.x, pw::fullTextSample.y, colours.fullText.rgb());
+    image.setPixel(pw::statusTextSample.x, pw::statusTextSample.y, colours.status.rgb());
+    return image;
+}
+
+QImage GuiFixture::messageSheet(int seed, const SkinColours& colours) {
+    QImage image = pattern(QSize(mb::sheetMinSize.w, mb::sheetMinSize.h), seed + 300);
+    image.setPixel(mb::messageTextSample.x, mb::messageTextSample.y, colours.text.rgb());
+    image.setPixel(mb::titleTextSample.x, mb::titleTextSample.y, colours.title.rgb());
+    return image;
+}
+
+QString GuiFixture::writeSkin(const QString& name, int seed, const SkinColours& colours, QSize backgroundSize,
+                              const BarColours& bar) {
     const QString folder = skinFolder(name);
     QDir().mkpath(folder);
     background(seed, backgroundSize).save(folder + "mainfrm.bmp");
     sheet(seed, colours).save(folder + "mainbtns.bmp");
+    background(seed + 10, QSize(pw::windowSize.w, pw::windowSize.h)).save(folder + "progfrm.bmp");
+    progressSheet(seed, bar).save(folder + "progbtns.bmp");
+    background(seed + 20, QSize(mb::windowSize.w, mb::windowSize.h)).save(folder + "msgfrm.bmp");
+    messageSheet(seed, colours).save(folder + "msgbtns.bmp");
     return folder;
 }
 

@@ -20,6 +20,15 @@ struct SkinColours {
     QColor title;
 };
 
+// The progress sheet's bars are plain colours, so a test can tell the glyphs from the bar.
+struct BarColours {
+    QColor emptyBar;
+    QColor fullBar;
+    QColor emptyText;
+    QColor fullText;
+    QColor status;
+};
+
 class GuiFixture {
 public:
     GuiFixture();
@@ -32,9 +41,15 @@ public:
     // The pictures of a skin; the pattern depends on seed.
     static QImage background(int seed, QSize size = {457, 409});
     static QImage sheet(int seed, const SkinColours& colours);
+    // progbtns.bmp: patterned, with plain bars and the colour samples.
+    static QImage progressSheet(int seed, const BarColours& colours);
+    // msgbtns.bmp: patterned; message text in colours.text, title in colours.title.
+    static QImage messageSheet(int seed, const SkinColours& colours);
 
-    // Writes mainfrm.bmp and mainbtns.bmp of a skin; returns its folder.
-    QString writeSkin(const QString& name, int seed, const SkinColours& colours, QSize backgroundSize = {457, 409});
+    // Writes the main window's, the progress window's and the message box's bitmaps of a skin;
+    // returns its folder.
+    QString writeSkin(const QString& name, int seed, const SkinColours& colours,
+                      QSize backgroundSize = {457, 409}, const BarColours& bar = kDefaultBar);
     void writeStyle(const QString& folder, const QString& name);
     QString makeFolder(const QString& relative);
     void writeFile(const QString& path, const QByteArray& bytes);
@@ -45,6 +60,8 @@ public:
 
     static const SkinColours kDefaultColours;
     static const SkinColours kSecondColours;
+    static const BarColours kDefaultBar;
+    static const BarColours kSecondBar;
 
 private:
     QTemporaryDir m_dir;

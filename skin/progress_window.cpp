@@ -1,0 +1,160 @@
+#include "skin/progress_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+
+#include "skin/owned_window.h"
+#include "skin/picture_button.h"
+#include "skin/skin_geometry.h"
+#include "skin/skin_image.h"
+
+namespace quillaby::skin {
+
+namespace pw = progress_window;
+
+namespace {
+
+const QColor kUncovered(224, 224, 224);
+
+// Writes the text centred across the layer without rounding its left edge; its top lies
+// barTextY below the layer's top. Both layers get the same place, so the glyphs meet at the fill.
+void writeBarText(QImage& layer, const QString& text, const QFont& font, const QColor& colour) {
+    // A point size on an image means the image's resolution: give it the screen's, so the text
+    // has the size the window's own labels have.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const int dotsPerMetre = qRound(screen->logicalDotsPerInch() / 0.0254);
+        layer.setDotsPerMeterX(dotsPerMetre);
+        layer.setDotsPerMeterY(dotsPerMetre);
+    }
+    const QFontMetricsF metrics(font, &layer);
+    const QPointF at((pw::bar.w - metrics.horizontalAdvance(text)) / 2, pw::barTextY + metrics.ascent());
+    QPainter painter(&layer);
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(at, text);
+}
+
+}  // namespace
+
+ProgressWindow::ProgressWindow(const QString& skinFolder, QWidget* owner)
+    : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
+    setObjectName("frmProgress");
+    setWindowTitle(QStringLiteral("Progress..."));
+    setFixedSize(pw::windowSize.w, pw::windowSize.h);
+    placeOnScreen(this, owner, 0.5);
+    keepInFrontOf(this, owner);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName("Label1");
+    m_status->setGeometry(toQRect(pw::statusLabel));
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_cancelButton = new PictureButton(this);
+    m_cancelButton->setObjectName("Picture1");
+    m_cancelButton->setGeometry(toQRect(pw::cancelButton));
+    connect(m_cancelButton, &PictureButton::clicked, this, [this] {
+        QCoreApplication::processEvents();
+        cancel();
+    });
+
+    // Out of sight beyond the right edge yet shown, so its Alt key still presses it.
+    m_keyButton = new QPushButton(QStringLiteral("&C"), this);
+    m_keyButton->setObjectName("Command1");
+    m_keyButton->setFocusPolicy(Qt::NoFocus);
+    m_keyButton->setGeometry(pw::windowSize.w + 1, 0, 40, 20);
+    connect(m_keyButton, &QPushButton::clicked, this, &ProgressWindow::cancel);
+
+    // Each piece as far as it goes: a missing sheet leaves the bar and the button blank.
+    m_sheet = loadSkinBitmap(skinFolder, QStringLiteral("progbtns.bmp"));
+    if (m_sheet.isNull()) return;
+    m_background = loadSkinBitmap(skinFolder, QStringLiteral("progfrm.bmp"));
+    if (m_background.isNull()) return;
+    m_cancelButton->setPieces(m_sheet, pw::cancelRest, pw::cancelPressed);
+    QPalette palette = m_status->palette();
+    palette.setColor(QPalette::WindowText, samplePixel(m_sheet, pw::statusTextSample));
+    m_status->setPalette(palette);
+    m_skinLoaded = true;
+}
+
+ProgressWindow::~ProgressWindow() = default;
+
+void ProgressWindow::setStatus(const QString& text) { m_status->setText(text); }
+
+QString ProgressWindow::status() const { return m_status->text(); }
+
+void ProgressWindow::setPercent(int percent) {
+    m_percent = std::clamp(percent, 0, 100);
+    if (m_sheet.isNull()) return;
+    m_bar = drawBar(m_sheet, m_percent, font());
+    repaint(toQRect(pw::bar));
+}
+
+int ProgressWindow::fillWidth(int percent) {
+    // In whole numbers: 2.95 as a float or a double lands on either side of 147.5 at 50 %.
+    return (std::clamp(percent, 0, 100) * pw::bar.w + 50) / 100;
+}
+
+QImage ProgressWindow::drawBar(const QImage& sheet, int percent, const QFont& font) {
+    const QString text = QString::number(percent) + QLatin1Char('%');
+    QImage empty = cutPiece(sheet, pw::emptyBar);
+    QImage full = cutPiece(sheet, pw::fullBar);
+    writeBarText(empty, text, font, samplePixel(sheet, pw::emptyTextSample));
+    writeBarText(full, text, font, samplePixel(sheet, pw::fullTextSample));
+    const int filled = fillWidth(percent);
+    if (filled > 0) {
+        QPainter painter(&empty);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(0, 0), full, QRect(0, 0, filled, pw::bar.h));
+    }
+    return empty;
+}
+
+void ProgressWindow::cancel() {
+    m_cancelRequested = true;
+    QCoreApplication::processEvents();
+    hide();
+    Q_EMIT cancelled();
+}
+
+void ProgressWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), kUncovered);
+    painter.drawImage(QPoint(0, 0), m_background);
+    if (!m_bar.isNull()) painter.drawImage(QPoint(pw::bar.x, pw::bar.y), m_bar);
+}
+
+void ProgressWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            // The keyboard button is the window's default and its cancel button at once.
+            m_keyButton->click();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void ProgressWindow::finish() {
+    m_finished = true;
+    close();
+}
+
+void ProgressWindow::closeEvent(QCloseEvent* event) {
+    // Qt delivers the window manager's close exactly like close() from code, so only finish()
+    // marks the job's end; every other close stops the job.
+    if (!m_finished && !m_cancelRequested) cancel();
+    event->accept();
+}
+
+}  // namespace quillaby::skin

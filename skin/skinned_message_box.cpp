@@ -1,0 +1,128 @@
+#include "skin/skinned_message_box.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextOption>
+
+#include "skin/owned_window.h"
+#include "skin/picture_button.h"
+#include "skin/skin_geometry.h"
+#include "skin/skin_image.h"
+#include "skin/window_drag.h"
+
+namespace quillaby::skin {
+
+namespace mb = message_box;
+
+namespace {
+
+const QColor kUncovered(224, 224, 224);
+const char* const kApplicationTitle = "Quillaby";
+
+QLabel* transparentLabel(const char* name, SkinRect place, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(toQRect(place));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Presses fall through to the background, which drags the box.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+}  // namespace
+
+SkinnedMessageBox::SkinnedMessageBox(const QString& skinFolder, QWidget* owner)
+    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
+    setObjectName("frmMsgBox");
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
+    setFixedSize(mb::windowSize.w, mb::windowSize.h);
+    keepInFrontOf(this, owner);
+
+    m_title = transparentLabel("Label2", mb::titleLabel, this);
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    const char* const pictureNames[2] = {"Picture1_0", "Picture1_1"};
+    const char* const keyCaptions[2] = {"&Y", "&N"};
+    const char* const keyNames[2] = {"Command1_0", "Command1_1"};
+    for (int i = 0; i < 2; ++i) {
+        m_buttons[i] = new PictureButton(this);
+        m_buttons[i]->setObjectName(pictureNames[i]);
+        m_buttons[i]->setGeometry(toQRect(mb::buttons[i]));
+        connect(m_buttons[i], &PictureButton::clicked, this, [this, i] { answer(i); });
+        // Out of sight beyond the right edge yet shown, so their Alt keys still press them.
+        m_keyButtons[i] = new QPushButton(QString::fromLatin1(keyCaptions[i]), this);
+        m_keyButtons[i]->setObjectName(keyNames[i]);
+        m_keyButtons[i]->setFocusPolicy(Qt::NoFocus);
+        m_keyButtons[i]->setAutoDefault(false);
+        m_keyButtons[i]->setGeometry(mb::windowSize.w + 1, 0, 40, 20);
+        connect(m_keyButtons[i], &QPushButton::clicked, this, [this, i] { answer(i); });
+    }
+    m_keyButtons[AnswerYes]->setDefault(true);
+    m_closeBox = new PictureButton(this);
+    m_closeBox->setObjectName("Picture1_2");
+    m_closeBox->setGeometry(toQRect(mb::closeBox));
+    connect(m_closeBox, &PictureButton::clicked, this, [this] { answer(AnswerCloseBox); });
+    m_drag = new WindowDrag(this);
+
+    const QImage sheet = loadSkinBitmap(skinFolder, QStringLiteral("msgbtns.bmp"));
+    if (sheet.isNull()) return;
+    m_background = loadSkinBitmap(skinFolder, QStringLiteral("msgfrm.bmp"));
+    if (m_background.isNull()) return;
+    for (int i = 0; i < 2; ++i) m_buttons[i]->setPieces(sheet, mb::buttonRest[i], mb::buttonPressed[i]);
+    m_closeBox->setPieces(sheet, mb::closeRest, mb::closePressed);
+    m_messageColour = samplePixel(sheet, mb::messageTextSample);
+    setTextColour(m_title, samplePixel(sheet, mb::titleTextSample));
+    m_title->setText(QString::fromLatin1(kApplicationTitle));
+    placeOnScreen(this, owner, 1.0 / 3.0);
+    m_skinLoaded = true;
+}
+
+SkinnedMessageBox::~SkinnedMessageBox() = default;
+
+int SkinnedMessageBox::ask(QWidget* owner, const QString& skinFolder, const QString& text) {
+    SkinnedMessageBox box(skinFolder, owner);
+    if (!box.skinLoaded()) return AnswerNotShown;
+    box.setText(text);
+    return box.exec();
+}
+
+void SkinnedMessageBox::setText(const QString& text) {
+    m_text = text;
+    update(toQRect(mb::messageLabel));
+}
+
+void SkinnedMessageBox::answer(int choice) {
+    // Letting events run can deliver a second answer; the first one stands.
+    if (m_answered) return;
+    m_answered = true;
+    QCoreApplication::processEvents();
+    done(choice);
+}
+
+void SkinnedMessageBox::reject() { answer(AnswerNo); }
+
+void SkinnedMessageBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), kUncovered);
+    painter.drawImage(QPoint(0, 0), m_background);
+    // Wrapped at spaces where it can be, anywhere inside a word too long for a line (a long
+    // path), and cut off at the area's bottom edge.
+    const QRect area = toQRect(mb::messageLabel);
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    painter.setClipRect(area);
+    painter.setPen(m_messageColour);
+    painter.setFont(font());
+    painter.drawText(QRectF(area), m_text, option);
+}
+
+}  // namespace quillaby::skin
