@@ -28,7 +28,9 @@ TEST(ReadImageSize, ReadsEveryFormatFromItsHeader) {
 
     for (const char* name : {"plain.jpg", "progressive.jpg", "orientation-6.jpg", "p.png", "png-named.jpg",
                              "p.gif", "bottom-up.bmp", "top-down.bmp", "p.tif"}) {
-        EXPECT_EQ(readImageSize(file(name)), (PixelSize{301, 199})) << name;
+        const auto size = readImageSize(file(name));
+        ASSERT_TRUE(size) << name << ": " << size.error();
+        EXPECT_EQ(*size, (PixelSize{301, 199})) << name;
     }
 
     const auto whole = test::readBytes(file("plain.jpg"));
@@ -36,7 +38,7 @@ TEST(ReadImageSize, ReadsEveryFormatFromItsHeader) {
     test::writeBytes(file("garbage.jpg"), std::vector<unsigned char>(3000, 0xff));
     test::writeBytes(file("cut-before-size.jpg"), {whole.begin(), whole.begin() + 20});
     for (const char* name : {"missing.jpg", "empty.jpg", "garbage.jpg", "cut-before-size.jpg"})
-        EXPECT_EQ(readImageSize(file(name)), std::nullopt) << name;
+        EXPECT_NE(readImageSize(file(name)).error().find(name), std::string::npos) << name;
 }
 
 }  // namespace
