@@ -13,7 +13,9 @@ namespace quillaby::album {
 // letter, a digit or "#" becomes &amp;.
 std::string htmlNameText(std::string_view name);
 
-// For href and src values: additionally "%" -> %25, "#" -> %23, "?" -> %3F.
+// For href and src values: additionally "%" -> %25, "#" -> %23, "?" -> %3F, and percent-escapes
+// for a backslash, control characters and bytes that are not UTF-8 (kept as the file's bytes).
+// In text form such bytes show as U+FFFD.
 std::string htmlNameLink(std::string_view name);
 
 }  // namespace quillaby::album
