@@ -13,6 +13,9 @@
 namespace quillaby::test {
 
 namespace mw = skin::main_window;
+namespace od = skin::options_dialog;
+namespace pw = skin::progress_window;
+namespace mb = skin::message_box;
 
 const SkinColours GuiFixture::kDefaultColours{QColor(250, 250, 240), QColor(20, 30, 40), QColor(255, 255, 255)};
 const SkinColours GuiFixture::kSecondColours{QColor(30, 40, 60), QColor(230, 220, 120), QColor(255, 200, 0)};
@@ -51,11 +54,24 @@ QImage GuiFixture::sheet(int seed, const SkinColours& colours) {
     return image;
 }
 
+QImage GuiFixture::optionsSheet(int seed, const SkinColours& colours) {
+    QImage image = pattern(QSize(od::sheetMinSize.w, od::sheetMinSize.h), seed + 200);
+    image.setPixel(od::fieldBackSample.x, od::fieldBackSample.y, colours.back.rgb());
+    image.setPixel(od::fieldTextSample.x, od::fieldTextSample.y, colours.text.rgb());
+    return image;
+}
+
 QString GuiFixture::writeSkin(const QString& name, int seed, const SkinColours& colours, QSize backgroundSize) {
     const QString folder = skinFolder(name);
     QDir().mkpath(folder);
     background(seed, backgroundSize).save(folder + "mainfrm.bmp");
     sheet(seed, colours).save(folder + "mainbtns.bmp");
+    pattern(QSize(od::windowSize.w, od::windowSize.h), seed + 300).save(folder + "optnfrm.bmp");
+    optionsSheet(seed, colours).save(folder + "optnbtns.bmp");
+    pattern(QSize(pw::windowSize.w, pw::windowSize.h), seed + 400).save(folder + "progfrm.bmp");
+    pattern(QSize(pw::sheetMinSize.w, pw::sheetMinSize.h), seed + 500).save(folder + "progbtns.bmp");
+    pattern(QSize(mb::windowSize.w, mb::windowSize.h), seed + 600).save(folder + "msgfrm.bmp");
+    pattern(QSize(mb::sheetMinSize.w, mb::sheetMinSize.h), seed + 700).save(folder + "msgbtns.bmp");
     return folder;
 }
 

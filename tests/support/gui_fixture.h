@@ -32,9 +32,12 @@ public:
     // The pictures of a skin; the pattern depends on seed.
     static QImage background(int seed, QSize size = {457, 409});
     static QImage sheet(int seed, const SkinColours& colours);
+    // The options dialog's sheet, with the colours as its field samples.
+    static QImage optionsSheet(int seed, const SkinColours& colours);
 
-    // Writes mainfrm.bmp and mainbtns.bmp of a skin; returns its folder.
-    QString writeSkin(const QString& name, int seed, const SkinColours& colours, QSize backgroundSize = {457, 409});
+    // Writes every bitmap of a skin, each with a pattern of its own; returns its folder.
+    QString writeSkin(const QString& name, int seed, const SkinColours& colours,
+                      QSize backgroundSize = {457, 409});
     void writeStyle(const QString& folder, const QString& name);
     QString makeFolder(const QString& relative);
     void writeFile(const QString& path, const QByteArray& bytes);
