@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "album/album_session.h"
@@ -27,6 +28,7 @@
 
 using namespace quillaby;
 namespace od = skin::options_dialog;
+namespace mw = skin::main_window;
 using shell::OptionsDialog;
 using test::GuiFixture;
 
@@ -302,6 +304,34 @@ private Q_SLOTS:
         QCOMPARE(dialog.styleChoice()->currentIndex(), 0);
         click(3);
         QCOMPARE(dialog.styleChoice()->currentIndex(), 0);
+    }
+
+    void theMainWindowOpensItModalAndThenShowsTheSwitchesOnItsToolbar() {
+        Scene scene;
+        QVERIFY(scene.window);
+        shell::MainWindow& window = *scene.window;
+        const QImage sheet = GuiFixture::sheet(1, GuiFixture::kDefaultColours);
+        auto indexCell = [&] { return test::grabImage(&window, QRect(8 + 50, 24, 25, 25)); };
+        QVERIFY(test::samePixels(indexCell(), sheet.copy(skin::toQRect(mw::indexButtonOn))));
+
+        // Acts once the dialog runs modal: the constructor lets events run before that.
+        bool acted = false;
+        QTimer poll;
+        poll.setInterval(0);
+        connect(&poll, &QTimer::timeout, &window, [&] {
+            auto* dialog = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            poll.stop();
+            acted = true;
+            QTest::mouseClick(dialog->checkBox(1).captionArea(), Qt::LeftButton);
+            dialog->accept();
+        });
+        poll.start();
+        window.openOptions();
+        QVERIFY(acted);
+        QVERIFY(!scene.session().settings.autoIndex);
+        QVERIFY(
+            test::samePixels(indexCell(), sheet.copy(skin::toQRect(mw::toolbarButtonRest[mw::indexButton]))));
     }
 
     void aFolderWithoutParentCollectionDisablesTheIndexDetails() {
