@@ -16,7 +16,9 @@
 #include "shell/folder_browser.h"
 #include "shell/folder_list.h"
 #include "shell/gui_job_host.h"
+#include "shell/options_dialog.h"
 #include "shell/preview.h"
+#include "shell/skin_browser.h"
 #include "shell/toolbar.h"
 #include "shell/window_settings.h"
 #include "skin/choice_box.h"
@@ -121,16 +123,19 @@ MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
-bool MainWindow::loadSkin() {
+bool MainWindow::loadSkin(QString* failedFile) {
     const QString folder = QString::fromStdString(m_session.settings.skinFolder);
+    // Both bitmaps are read before either replaces what the window shows.
     QImage background = skin::loadSkinBitmap(folder, QStringLiteral("mainfrm.bmp"));
-    if (background.isNull()) return false;
-    m_background = background;
-    update();
-
     QImage sheet = skin::loadSkinBitmap(folder, QStringLiteral("mainbtns.bmp"));
-    if (sheet.isNull()) return false;
-    m_sheet = sheet;
+    if (background.isNull() || sheet.isNull()) {
+        if (failedFile)
+            *failedFile = QString::fromLatin1(background.isNull() ? "mainfrm.bmp" : "mainbtns.bmp");
+        return false;
+    }
+    m_background = std::move(background);
+    m_sheet = std::move(sheet);
+    update();
 
     m_minimiseBox->setPieces(m_sheet, mw::minimiseRest, mw::minimisePressed);
     m_closeBox->setPieces(m_sheet, mw::closeRest, mw::closePressed);
@@ -175,6 +180,24 @@ void MainWindow::mirrorTitle(const QString& title) {
     if (!title.isEmpty()) text += QStringLiteral(" - ") + title;
     m_titleLabel->setText(text);
     setWindowTitle(text);
+}
+
+void MainWindow::openOptions() {
+    OptionsDialog dialog(m_session, m_scrollBusy, this);
+    dialog.exec();
+    showSwitches();
+}
+
+void MainWindow::openSkinBrowser() {
+    QCoreApplication::processEvents();
+    SkinBrowser browser(*this);
+    browser.exec();
+}
+
+void MainWindow::showSwitches() {
+    // The options may have switched AutoThumbnails and AutoIndex: the toolbar repaints its row
+    // with the on images of the switches that are on.
+    m_toolbar->applySkin(m_sheet);
 }
 
 void MainWindow::setStatus(const QString& text) {

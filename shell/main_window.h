@@ -41,10 +41,10 @@ public:
     Preview& preview() { return *m_preview; }
     Toolbar& toolbar() { return *m_toolbar; }
 
-    // Loads and paints the skin of settings.skinFolder. Stops at the first bitmap that cannot be
-    // read and returns false; what was done before it stays (a missing background leaves the
-    // window exactly as it was).
-    bool loadSkin();
+    // Loads and paints the skin of settings.skinFolder. Both bitmaps are read before anything is
+    // painted: when one cannot be read the window stays exactly as it was, false is returned and
+    // failedFile, when given, names the file.
+    bool loadSkin(QString* failedFile = nullptr);
     // Shows the photo selected in the photo list and makes it the index-image source.
     void showSelectedPhoto();
 
@@ -61,12 +61,19 @@ public:
     QString status() const;
     QString titleText() const;
 
+public Q_SLOTS:
+    // The options dialog, modal; afterwards the toolbar shows the switches as they now are.
+    void openOptions();
+    // The skin browser, modal.
+    void openSkinBrowser();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void mirrorTitle(const QString& title);
+    void showSwitches();
     void folderChanged();
     QImage previewBackdrop() const;
 

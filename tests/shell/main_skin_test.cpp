@@ -109,15 +109,13 @@ private Q_SLOTS:
         }
     }
 
-    void missingBitmapStopsTheLoad_data() {
+    void missingBitmapLeavesTheWindowAsItWas_data() {
         QTest::addColumn<QString>("missing");
-        QTest::addColumn<bool>("backgroundReplaced");
-        QTest::newRow("background") << "mainfrm.bmp" << false;
-        QTest::newRow("sheet") << "mainbtns.bmp" << true;
+        QTest::newRow("background") << "mainfrm.bmp";
+        QTest::newRow("sheet") << "mainbtns.bmp";
     }
-    void missingBitmapStopsTheLoad() {
+    void missingBitmapLeavesTheWindowAsItWas() {
         QFETCH(QString, missing);
-        QFETCH(bool, backgroundReplaced);
         GuiFixture fixture;
         auto window = fixture.openWindow();
         QVERIFY(window);
@@ -125,16 +123,11 @@ private Q_SLOTS:
 
         QFile::remove(fixture.skinFolder("Second") + missing);
         window->session().settings.skinFolder = fixture.skinFolder("Second").toStdString();
-        QVERIFY(!window->loadSkin());
-
-        const QImage after = test::grabImage(window.get());
-        const QRect toolbar = skin::toQRect(mw::toolbar);
-        // The toolbar still shows the pieces of the skin that was there.
-        QVERIFY(test::samePixels(after.copy(toolbar), before.copy(toolbar)));
-        const QRect frame(0, 0, 457, 2);
-        const QImage newBackground = GuiFixture::background(2).copy(frame);
-        QCOMPARE(test::samePixels(after.copy(frame), newBackground), backgroundReplaced);
-        QCOMPARE(test::samePixels(after.copy(frame), before.copy(frame)), !backgroundReplaced);
+        QString failed;
+        QVERIFY(!window->loadSkin(&failed));
+        QCOMPARE(failed, missing);
+        // Both bitmaps are read before anything is painted: nothing of the new skin shows.
+        QVERIFY(test::samePixels(test::grabImage(window.get()), before));
     }
 
     void smallBackgroundLeavesGrey() {

@@ -15,6 +15,7 @@
 namespace quillaby::test {
 
 namespace mw = skin::main_window;
+namespace od = skin::options_dialog;
 namespace pw = skin::progress_window;
 namespace mb = skin::message_box;
 
@@ -60,6 +61,13 @@ QImage GuiFixture::sheet(int seed, const SkinColours& colours) {
     return image;
 }
 
+QImage GuiFixture::optionsSheet(int seed, const SkinColours& colours) {
+    QImage image = pattern(QSize(od::sheetMinSize.w, od::sheetMinSize.h), seed + 200);
+    image.setPixel(od::fieldBackSample.x, od::fieldBackSample.y, colours.back.rgb());
+    image.setPixel(od::fieldTextSample.x, od::fieldTextSample.y, colours.text.rgb());
+    return image;
+}
+
 QImage GuiFixture::progressSheet(int seed, const BarColours& colours) {
     QImage image = pattern(QSize(pw::sheetMinSize.w, pw::sheetMinSize.h), seed + 200);
     QPainter painter(&image);
@@ -89,6 +97,8 @@ QString GuiFixture::writeSkin(const QString& name, int seed, const SkinColours& 
     progressSheet(seed, bar).save(folder + "progbtns.bmp");
     background(seed + 20, QSize(mb::windowSize.w, mb::windowSize.h)).save(folder + "msgfrm.bmp");
     messageSheet(seed, colours).save(folder + "msgbtns.bmp");
+    pattern(QSize(od::windowSize.w, od::windowSize.h), seed + 300).save(folder + "optnfrm.bmp");
+    optionsSheet(seed, colours).save(folder + "optnbtns.bmp");
     return folder;
 }
 

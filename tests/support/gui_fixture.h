@@ -46,8 +46,11 @@ public:
     // msgbtns.bmp: patterned; message text in colours.text, title in colours.title.
     static QImage messageSheet(int seed, const SkinColours& colours);
 
-    // Writes the main window's, the progress window's and the message box's bitmaps of a skin;
-    // returns its folder.
+    // The options dialog's sheet, with the colours as its field samples.
+    static QImage optionsSheet(int seed, const SkinColours& colours);
+
+    // Writes every bitmap of a skin, each with a pattern of its own (the progress window's and
+    // the message box's sheets with their colour samples); returns its folder.
     QString writeSkin(const QString& name, int seed, const SkinColours& colours,
                       QSize backgroundSize = {457, 409}, const BarColours& bar = kDefaultBar);
     void writeStyle(const QString& folder, const QString& name);

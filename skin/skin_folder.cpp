@@ -1,0 +1,21 @@
+#include "skin/skin_folder.h"
+
+#include "skin/skin_image.h"
+
+namespace quillaby::skin {
+
+QString firstUnreadableSkinFile(const QString& folder) {
+    for (const char* name : kSkinFiles) {
+        // Decoded in full: a file that is there but cut short fails here, not in a window later.
+        if (loadSkinBitmap(folder, QString::fromLatin1(name)).isNull()) return QString::fromLatin1(name);
+    }
+    return {};
+}
+
+QImage loadSkinBitmapOr(const QString& folder, const QString& fallbackFolder, const QString& name) {
+    QImage image = loadSkinBitmap(folder, name);
+    if (image.isNull()) image = loadSkinBitmap(fallbackFolder, name);
+    return image;
+}
+
+}  // namespace quillaby::skin

@@ -1,0 +1,72 @@
+#include "skin/skinned_check_box.h"
+
+#include <QMouseEvent>
+
+#include "skin/skin_image.h"
+
+namespace quillaby::skin {
+
+namespace {
+
+// A press and a release of the left button, both over the control.
+bool isClick(bool wasDown, QWidget* control, QMouseEvent* release) {
+    return wasDown && release->button() == Qt::LeftButton &&
+           control->rect().contains(release->position().toPoint());
+}
+
+}  // namespace
+
+// The caption area: never drawn on, so the caption of the background shows through it.
+class SkinnedCheckBox::CaptionArea : public SkinControl {
+public:
+    CaptionArea(SkinnedCheckBox& box, QWidget* parent) : SkinControl(parent), m_box(box) {}
+
+protected:
+    void pressed(QMouseEvent*) override { m_down = true; }
+    void released(QMouseEvent* event) override {
+        const bool click = isClick(m_down, this, event);
+        m_down = false;
+        if (click) m_box.toggle();
+    }
+
+private:
+    SkinnedCheckBox& m_box;
+    bool m_down = false;
+};
+
+SkinnedCheckBox::SkinnedCheckBox(SkinRect picture, SkinRect caption, const QString& text, QWidget* window)
+    : SkinControl(window) {
+    setGeometry(toQRect(picture));
+    setAccessibleName(text);
+    setFocusPolicy(Qt::NoFocus);
+    m_caption = new CaptionArea(*this, window);
+    m_caption->setGeometry(toQRect(caption));
+    m_caption->setAccessibleName(text);
+    m_caption->setFocusPolicy(Qt::NoFocus);
+}
+
+void SkinnedCheckBox::setPieces(const QImage& sheet, SkinRect unchecked, SkinRect checked) {
+    m_unchecked = cutPiece(sheet, unchecked);
+    m_checkedImage = cutPiece(sheet, checked);
+    drawImage(m_checked ? m_checkedImage : m_unchecked);
+}
+
+void SkinnedCheckBox::setChecked(bool checked) {
+    m_checked = checked;
+    drawImage(m_checked ? m_checkedImage : m_unchecked);
+}
+
+void SkinnedCheckBox::toggle() {
+    setChecked(!m_checked);
+    Q_EMIT toggled(m_checked);
+}
+
+void SkinnedCheckBox::pressed(QMouseEvent*) { m_down = true; }
+
+void SkinnedCheckBox::released(QMouseEvent* event) {
+    const bool click = isClick(m_down, this, event);
+    m_down = false;
+    if (click) toggle();
+}
+
+}  // namespace quillaby::skin

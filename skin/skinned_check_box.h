@@ -1,0 +1,43 @@
+#pragma once
+// A check box drawn from a skin sheet: a 13 x 13 picture that shows the state and an invisible
+// area over the caption, which the window's background carries. A click on either toggles it.
+
+#include <QImage>
+
+#include "skin/skin_control.h"
+
+namespace quillaby::skin {
+
+class SkinnedCheckBox : public SkinControl {
+    Q_OBJECT
+public:
+    // The picture goes to `picture` on `window`, the caption area to `caption`; `text` is the
+    // caption the background shows, kept for accessibility.
+    SkinnedCheckBox(SkinRect picture, SkinRect caption, const QString& text, QWidget* window);
+
+    // Cuts the unchecked and checked images and shows the one for the state.
+    void setPieces(const QImage& sheet, SkinRect unchecked, SkinRect checked);
+
+    bool isChecked() const { return m_checked; }
+    void setChecked(bool checked);
+    SkinControl* captionArea() const { return m_caption; }
+
+Q_SIGNALS:
+    void toggled(bool checked);
+
+protected:
+    void pressed(QMouseEvent* event) override;
+    void released(QMouseEvent* event) override;
+
+private:
+    class CaptionArea;
+    void toggle();
+
+    SkinControl* m_caption;
+    QImage m_unchecked;
+    QImage m_checkedImage;
+    bool m_checked = false;
+    bool m_down = false;
+};
+
+}  // namespace quillaby::skin

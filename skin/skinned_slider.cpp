@@ -1,0 +1,214 @@
+#include "skin/skinned_slider.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "skin/skin_control.h"
+#include "skin/skin_image.h"
+
+namespace quillaby::skin {
+
+// One part of the slider: hands its mouse events to the slider with its role.
+class SkinnedSlider::Part : public SkinControl {
+public:
+    Part(SkinnedSlider& slider, Role role, QWidget* parent)
+        : SkinControl(parent), m_slider(slider), m_role(role) {}
+
+protected:
+    void pressed(QMouseEvent* event) override { m_slider.pressed(m_role, event); }
+    void released(QMouseEvent* event) override { m_slider.released(m_role, event); }
+    void moved(QMouseEvent* event) override { m_slider.moved(m_role, event); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { m_slider.doubleClicked(m_role, event); }
+
+private:
+    SkinnedSlider& m_slider;
+    Role m_role;
+};
+
+namespace {
+
+QString formatValue(double value) {
+    if (value == std::floor(value) && std::fabs(value) < 1e15) return QString::number(qint64(value));
+    return QString::number(value, 'g', 9);
+}
+
+}  // namespace
+
+SkinnedSlider::SkinnedSlider(ScrollBusy& busy, const options_dialog::SliderPlaces& places,
+                             const options_dialog::SliderRange& range, int index, QWidget* window)
+    : QObject(window),
+      m_busy(busy),
+      m_scale{range.minimum,
+              range.maximum,
+              places.leftArrow.x + places.leftArrow.w,
+              places.rightArrow.x - places.thumbStart.w,
+              places.track.x,
+              places.thumbStart.w},
+      m_arrowStep(float(range.arrowStep)),
+      m_pageStep(float(range.pageStep)) {
+    const QString number = QString::number(index);
+    // The track lies under the arrows and the thumb, which overlap its ends and take their
+    // own presses.
+    m_track = new Part(*this, Role::Track, window);
+    m_track->setObjectName("imgScrollB" + number);
+    m_track->setGeometry(toQRect(places.track));
+    m_left = new Part(*this, Role::LeftArrow, window);
+    m_left->setObjectName("picScLft" + number);
+    m_left->setGeometry(toQRect(places.leftArrow));
+    m_right = new Part(*this, Role::RightArrow, window);
+    m_right->setObjectName("picScRgt" + number);
+    m_right->setGeometry(toQRect(places.rightArrow));
+    m_thumb = new Part(*this, Role::Thumb, window);
+    m_thumb->setObjectName("picScroll" + number);
+    m_thumb->setGeometry(toQRect(places.thumbStart));
+    m_label = new QLabel(window);
+    m_label->setObjectName("lblAmount" + number);
+    m_label->setGeometry(toQRect(places.valueLabel));
+    m_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_label->setTextFormat(Qt::PlainText);
+    for (QWidget* part : std::initializer_list<QWidget*>{m_track, m_left, m_right, m_thumb})
+        part->setFocusPolicy(Qt::NoFocus);
+
+    connect(&m_timer, &QTimer::timeout, this, &SkinnedSlider::tick);
+}
+
+void SkinnedSlider::setPieces(const QImage& sheet, const SliderPieces& pieces) {
+    m_leftRest = cutPiece(sheet, pieces.leftRest);
+    m_leftPressed = cutPiece(sheet, pieces.leftPressed);
+    m_rightRest = cutPiece(sheet, pieces.rightRest);
+    m_rightPressed = cutPiece(sheet, pieces.rightPressed);
+    m_thumbRest = cutPiece(sheet, pieces.thumbRest);
+    m_thumbPressed = cutPiece(sheet, pieces.thumbPressed);
+    m_left->drawImage(m_leftRest);
+    m_right->drawImage(m_rightRest);
+    m_thumb->drawImage(m_thumbRest);
+}
+
+void SkinnedSlider::setTextColour(const QColor& colour) {
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    m_label->setPalette(palette);
+}
+
+double SkinnedSlider::shownValue() const { return m_label->text().toDouble(); }
+
+void SkinnedSlider::setShownValue(double value) { m_label->setText(formatValue(value)); }
+
+int SkinnedSlider::thumbLeft() const { return m_thumb->x(); }
+
+void SkinnedSlider::updateSlider() {
+    // Taken before events run: a release that arrives meanwhile ends the repeat, yet the press
+    // that asked for this update still makes its step.
+    const SliderPress press = m_press;
+    QCoreApplication::processEvents();
+    if (m_busy.isSet()) return;
+    ScrollBusy::Guard guard(m_busy);
+    const double value = m_scale.update(shownValue(), press, thumbLeft());
+    setShownValue(value);
+    m_thumb->move(m_scale.positionFor(value), m_thumb->y());
+}
+
+void SkinnedSlider::pressed(Role role, QMouseEvent* event) {
+    switch (role) {
+        case Role::LeftArrow:
+        case Role::RightArrow: {
+            const bool left = role == Role::LeftArrow;
+            (left ? m_left : m_right)->drawImage(left ? m_leftPressed : m_rightPressed);
+            m_press = {left ? SliderAction::StepDown : SliderAction::StepUp, m_arrowStep, 0};
+            break;
+        }
+        case Role::Track:
+            m_press = {SliderAction::Page, m_pageStep, int(std::abs(std::lround(event->position().x())))};
+            break;
+        case Role::Thumb:
+            m_thumb->drawImage(m_thumbPressed);
+            m_grabOffset = int(std::lround(event->position().x()));
+            m_dragging = true;
+            m_busy.clear();
+            return;  // a drag starts no timer
+    }
+    // Every press takes effect, even one that comes while another update lets events run.
+    m_busy.clear();
+    updateSlider();
+    startTimer(firstRepeatMs);
+}
+
+void SkinnedSlider::released(Role role, QMouseEvent*) {
+    switch (role) {
+        case Role::LeftArrow:
+            m_press.action = SliderAction::None;
+            m_left->drawImage(m_leftRest);
+            break;
+        case Role::RightArrow:
+            m_press.action = SliderAction::None;
+            m_right->drawImage(m_rightRest);
+            break;
+        case Role::Track:
+            m_press.action = SliderAction::None;
+            break;
+        case Role::Thumb:
+            m_dragging = false;
+            QCoreApplication::processEvents();
+            m_thumb->drawImage(m_thumbRest);
+            break;
+    }
+}
+
+void SkinnedSlider::moved(Role role, QMouseEvent* event) {
+    if (role == Role::Thumb) dragThumb(event->position().x());
+}
+
+void SkinnedSlider::doubleClicked(Role role, QMouseEvent* event) {
+    // A double click arrives in place of its second press. The thumb takes it as a press, so a
+    // drag can start from it; on an arrow or the track it is no new press: the first click's
+    // release has already ended its action, so this update changes nothing.
+    if (role == Role::Thumb) {
+        pressed(role, event);
+        return;
+    }
+    QCoreApplication::processEvents();
+    updateSlider();
+}
+
+void SkinnedSlider::dragThumb(double pointerX) {
+    QCoreApplication::processEvents();
+    if (m_busy.isSet() || !m_dragging) return;
+    ScrollBusy::Guard guard(m_busy);
+    const int wanted = thumbLeft() + int(std::lround(pointerX)) - m_grabOffset;
+    const int position = std::clamp(wanted, m_scale.positionMin, m_scale.positionMax);
+    const double value = m_scale.valueFor(position);
+    setShownValue(value);
+    // The thumb stands only where a whole value puts it.
+    const int snapped = m_scale.positionFor(value);
+    if (snapped != thumbLeft()) m_thumb->move(snapped, m_thumb->y());
+}
+
+void SkinnedSlider::tick() {
+    if (m_press.action == SliderAction::None) {
+        stopTimer();
+        return;
+    }
+    startTimer(repeatMs);
+    updateSlider();
+}
+
+void SkinnedSlider::setManualTicks(bool manual) {
+    m_manualTicks = manual;
+    if (manual) m_timer.stop();
+}
+
+void SkinnedSlider::startTimer(int interval) {
+    m_interval = interval;
+    if (m_manualTicks) return;
+    if (m_timer.interval() != interval || !m_timer.isActive()) m_timer.start(interval);
+}
+
+void SkinnedSlider::stopTimer() {
+    m_interval = 0;
+    m_timer.stop();
+}
+
+}  // namespace quillaby::skin
