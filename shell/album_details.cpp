@@ -7,6 +7,7 @@
 #include "album/album_session.h"
 #include "shell/description_box.h"
 #include "skin/choice_box.h"
+#include "skin/clipped_choice.h"
 #include "skin/skin_geometry.h"
 #include "skin/skin_image.h"
 #include "skin/step_button.h"
@@ -43,18 +44,12 @@ AlbumDetails::AlbumDetails(album::AlbumSession& session, skin::ScrollBusy& busy,
     hoverArea->setObjectName("Image1");
     hoverArea->setGeometry(skin::toQRect(mw::styleHoverArea));
 
-    auto* frame = new QWidget(window);
-    frame->setObjectName("Picture1");
-    frame->setGeometry(skin::toQRect(mw::styleChoiceFrame));
-    m_style = new skin::ChoiceBox(frame);
-    m_style->setObjectName("Combo1");
-    m_style->setGeometry(skin::toQRect(mw::styleChoiceInFrame));
-    m_style->setClippedMargin(-mw::styleChoiceInFrame.x);
+    const auto style =
+        skin::ClippedChoice::create(window, busy, {mw::styleChoiceFrame, mw::styleChoiceInFrame, mw::styleStepButton},
+                                    "Picture1", "Combo1", "picScroll1");
+    m_style = style.box;
+    m_styleStep = style.step;
     connect(m_style, &QComboBox::currentIndexChanged, this, [this](int index) { m_session.selectStyle(index); });
-
-    m_styleStep = new skin::StepButton(busy, m_style, window);
-    m_styleStep->setObjectName("picScroll1");
-    m_styleStep->setGeometry(skin::toQRect(mw::styleStepButton));
     connect(m_styleStep, &skin::StepButton::hovered, this, [this] { Q_EMIT hint(kStyleHint); });
 
     m_title = new QLineEdit(window);

@@ -8,6 +8,7 @@
 #include "album/workspace.h"
 #include "shell/folder_list.h"
 #include "skin/choice_box.h"
+#include "skin/clipped_choice.h"
 #include "skin/skin_geometry.h"
 #include "skin/skin_image.h"
 #include "skin/step_button.h"
@@ -19,18 +20,12 @@ namespace mw = skin::main_window;
 FolderBrowser::FolderBrowser(album::AlbumSession& session, core::JobHost& host, skin::ScrollBusy& busy,
                              QWidget* window)
     : QObject(window), m_session(session), m_host(host), m_drives(QStringList()) {
-    auto* frame = new QWidget(window);
-    frame->setObjectName("Picture2");
-    frame->setGeometry(skin::toQRect(mw::driveChoiceFrame));
-    m_drive = new skin::ChoiceBox(frame);
-    m_drive->setObjectName("Drive1");
-    m_drive->setGeometry(skin::toQRect(mw::driveChoiceInFrame));
-    m_drive->setClippedMargin(-mw::driveChoiceInFrame.x);
+    const auto drive =
+        skin::ClippedChoice::create(window, busy, {mw::driveChoiceFrame, mw::driveChoiceInFrame, mw::driveStepButton},
+                                    "Picture2", "Drive1", "picScroll0");
+    m_drive = drive.box;
+    m_driveStep = drive.step;
     connect(m_drive, &QComboBox::currentIndexChanged, this, &FolderBrowser::changeDrive);
-
-    m_driveStep = new skin::StepButton(busy, m_drive, window);
-    m_driveStep->setObjectName("picScroll0");
-    m_driveStep->setGeometry(skin::toQRect(mw::driveStepButton));
     connect(m_driveStep, &skin::StepButton::hovered, this,
             [this] { Q_EMIT hint(QStringLiteral("Change Selected Drive")); });
 

@@ -213,11 +213,16 @@ std::string MainWindow::settingsPath() const {
     return shell::settingsFilePath(m_session.applicationFolder(), executable.toStdString());
 }
 
-SettingsFileLoad MainWindow::loadSettings() { return WindowSettings(*this).load(settingsPath()); }
+SettingsTarget MainWindow::settingsTarget() {
+    return {*this, m_session, [this] { return loadSkin(); },
+            [this](const std::string& path) { return m_browser->openFolder(QString::fromStdString(path)); }};
+}
+
+SettingsFileLoad MainWindow::loadSettings() { return WindowSettings(settingsTarget()).load(settingsPath()); }
 
 bool MainWindow::saveSettings() {
     QCoreApplication::processEvents();
-    return WindowSettings(*this).save(settingsPath());
+    return WindowSettings(settingsTarget()).save(settingsPath());
 }
 
 void MainWindow::paintEvent(QPaintEvent*) {

@@ -10,6 +10,7 @@
 
 #include "album/album_session.h"
 #include "shell/settings_file.h"
+#include "shell/window_settings.h"
 #include "skin/scroll_busy.h"
 
 class QLabel;
@@ -72,6 +73,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    SettingsTarget settingsTarget();
     void mirrorTitle(const QString& title);
     void showSwitches();
     void folderChanged();

@@ -13,6 +13,7 @@
 #include "album/workspace.h"
 #include "shell/description_box.h"
 #include "skin/choice_box.h"
+#include "skin/clipped_choice.h"
 #include "skin/picture_button.h"
 #include "skin/skin_folder.h"
 #include "skin/skin_image.h"
@@ -109,16 +110,11 @@ QPoint OptionsDialog::placement(QPoint mainWindow, QSize dialog, QRect screen) {
 void OptionsDialog::buildIndexDetails() {
     // The list sits inside a smaller frame that cuts off its border and its own drop-down button;
     // the skin's step button stands beside it.
-    auto* frame = new QWidget(this);
-    frame->setObjectName("Picture2");
-    frame->setGeometry(skin::toQRect(od::styleChoiceFrame));
-    m_style = new skin::ChoiceBox(frame);
-    m_style->setObjectName("Combo1");
-    m_style->setGeometry(skin::toQRect(od::styleChoiceInFrame));
-    m_style->setClippedMargin(-od::styleChoiceInFrame.x);
-    m_styleStep = new skin::StepButton(m_busy, m_style, this);
-    m_styleStep->setObjectName("picScrollOptn");
-    m_styleStep->setGeometry(skin::toQRect(od::styleStepButton));
+    const auto style =
+        skin::ClippedChoice::create(this, m_busy, {od::styleChoiceFrame, od::styleChoiceInFrame, od::styleStepButton},
+                                    "Picture2", "Combo1", "picScrollOptn");
+    m_style = style.box;
+    m_styleStep = style.step;
     m_styleStep->setFocusPolicy(Qt::NoFocus);
 
     m_title = new QLineEdit(this);

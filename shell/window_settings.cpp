@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/folder_browser.h"
-#include "shell/main_window.h"
+#include <QWidget>
+
+#include "album/album_session.h"
 
 namespace quillaby::shell {
 
@@ -17,42 +18,42 @@ int wholePixels(double pixels) {
 
 }  // namespace
 
-WindowSettings::WindowSettings(MainWindow& window) : m_window(window) {}
+WindowSettings::WindowSettings(SettingsTarget target) : m_target(std::move(target)) {}
 
 SettingsFileLoad WindowSettings::load(const std::string& path) {
-    album::Settings& settings = m_window.session().settings;
+    album::Settings& settings = m_target.session.settings;
     SettingsFileLoad result = loadSettingsFile(path, settings, *this);
     if (!m_skinLoaded) {
         // A first run, or a file that ended before its skin line or named a skin that cannot
         // be loaded: a borderless window without its skin would have no close box and no
         // toolbar, so the default skin stands in, and is what the file will name next time.
-        settings.skinFolder = album::defaultSettings(m_window.session().applicationFolder()).skinFolder;
-        m_skinLoaded = m_window.loadSkin();
+        settings.skinFolder = album::defaultSettings(m_target.session.applicationFolder()).skinFolder;
+        m_skinLoaded = m_target.loadSkin();
     }
     return result;
 }
 
 bool WindowSettings::save(const std::string& path) const {
     SettingsSnapshot snapshot;
-    snapshot.settings = m_window.session().settings;
-    snapshot.windowLeft = m_window.x();
-    snapshot.windowTop = m_window.y();
-    snapshot.currentFolder = m_window.session().currentPath();
+    snapshot.settings = m_target.session.settings;
+    snapshot.windowLeft = m_target.window.x();
+    snapshot.windowTop = m_target.window.y();
+    snapshot.currentFolder = m_target.session.currentPath();
     return saveSettingsFile(path, snapshot).ok();
 }
 
-void WindowSettings::windowLeft(double pixels) { m_window.move(wholePixels(pixels), m_window.y()); }
+void WindowSettings::windowLeft(double pixels) { m_target.window.move(wholePixels(pixels), m_target.window.y()); }
 
-void WindowSettings::windowTop(double pixels) { m_window.move(m_window.x(), wholePixels(pixels)); }
+void WindowSettings::windowTop(double pixels) { m_target.window.move(m_target.window.x(), wholePixels(pixels)); }
 
 bool WindowSettings::skinFolder(const std::string& /*folder*/) {
     // The reader has already put the folder into the settings.
-    m_skinLoaded = m_window.loadSkin();
+    m_skinLoaded = m_target.loadSkin();
     return m_skinLoaded;
 }
 
 bool WindowSettings::currentFolder(const std::string& path) {
-    return m_window.folderBrowser().openFolder(QString::fromStdString(path));
+    return m_target.openFolder(path);
 }
 
 }  // namespace quillaby::shell

@@ -2,17 +2,31 @@
 // The settings file as the main window applies it: each line takes effect as it is read (the
 // window moves, the skin loads, the folder opens), and the window's state is what gets written.
 
+#include <functional>
 #include <string>
 
 #include "shell/settings_file.h"
 
+class QWidget;
+
+namespace quillaby::album {
+class AlbumSession;
+}  // namespace quillaby::album
+
 namespace quillaby::shell {
 
-class MainWindow;
+// What the settings file acts on: the window that moves, the session whose settings it holds,
+// and how the window loads its skin and opens a folder.
+struct SettingsTarget {
+    QWidget& window;
+    album::AlbumSession& session;
+    std::function<bool()> loadSkin;
+    std::function<bool(const std::string& path)> openFolder;
+};
 
 class WindowSettings : public SettingsFileListener {
 public:
-    explicit WindowSettings(MainWindow& window);
+    explicit WindowSettings(SettingsTarget target);
 
     // Reads the file at path. When no skin was loaded from it (a first run, a short file, a skin
     // that cannot be loaded) the default skin is loaded and becomes the skin setting.
@@ -26,7 +40,7 @@ public:
     bool currentFolder(const std::string& path) override;
 
 private:
-    MainWindow& m_window;
+    SettingsTarget m_target;
     bool m_skinLoaded = false;
 };
 

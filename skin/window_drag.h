@@ -16,7 +16,6 @@ public:
     explicit WindowDrag(QWidget* window);
 
     void addArea(QWidget* area);
-    bool dragging() const { return m_dragging; }
 
 Q_SIGNALS:
     // The pointer moved over a drag area, dragging or not.

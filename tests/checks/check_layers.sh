@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Checks that includes flow down only and that the core stays free of Qt.
+#   check_layers.sh SOURCE_DIR BUILD_DIR
+# Layers, bottom up: core; imaging; album; skin; shell; app and cli on top. The Qt-free core is
+# core/, imaging/, album/ and the file formats of shell/ (settings file, queue file, command line).
+set -uo pipefail
+src=$1 build=$2
+status=0
+
+# What each folder may include from the project.
+declare -A allowed=(
+    [core]="core"
+    [imaging]="core imaging"
+    [album]="core imaging album"
+    [skin]="core skin"
+    [shell]="core imaging album skin shell"
+    [cli]="core imaging album shell cli"
+    [app]="core imaging album skin shell app"
+    [tools]="skin tools"
+)
+for folder in "${!allowed[@]}"; do
+    [ -d "$src/$folder" ] || continue
+    while IFS= read -r line; do
+        file=${line%%:*}
+        target=$(sed -n 's/.*#include "\([^/"]*\)\/.*/\1/p' <<<"$line")
+        [ -n "$target" ] || continue
+        if [[ " ${allowed[$folder]} " != *" $target "* ]]; then
+            echo "layer violation: ${file#"$src"/} includes $target/ (a $folder/ file may include: ${allowed[$folder]})"
+            status=1
+        fi
+    done < <(grep -rn --include='*.h' --include='*.cpp' '#include "' "$src/$folder")
+done
+
+# Qt-free sources: no Qt header anywhere in the core, nor in the shell's file formats.
+qt_free=("$src/core" "$src/imaging" "$src/album")
+for file in "$src"/shell/settings_file.* "$src"/shell/queue_file.* "$src"/shell/command_line.*; do
+    [ -e "$file" ] && qt_free+=("$file")
+done
+if grep -rln --include='*.h' --include='*.cpp' -E '#include <Q[A-Za-z]' "${qt_free[@]}"; then
+    echo "Qt header in the Qt-free core (files above)"
+    status=1
+fi
+
+# Link lines: the core's test programs load no Qt, the CLI no Qt Gui or Widgets.
+check_links() {
+    local binary=$1 forbidden=$2
+    [ -x "$binary" ] || { echo "missing $binary"; status=1; return; }
+    if ldd "$binary" | grep -E "$forbidden"; then
+        echo "${binary#"$build"/} links what it must not (above)"
+        status=1
+    fi
+}
+check_links "$build/tests/core/core_tests" 'libQt6|libvips'
+check_links "$build/tests/album/album_tests" 'libQt6'
+check_links "$build/tests/imaging/imaging_tests" 'libQt6'
+check_links "$build/app/quillaby-cli" 'libQt6(Gui|Widgets)'
+exit $status
