@@ -50,4 +50,40 @@ expect_file "$work/c/20240615 Seaside/index/IMG_0001.jpg"
 "$cli" --quiet index "$work/c/Garden Walk"; check "index" 0 $?
 grep -q "Garden Walk.htm" "$work/c/Album/index.htm" || { echo "FAIL: index lacks an album"; failures=$((failures + 1)); }
 
+# The longest names Linux allows: a 250-byte folder gets its page, a 250-byte photo its thumbnail.
+long_folder=$(printf 'f%.0s' $(seq 250))
+long_photo=$(printf 'p%.0s' $(seq 246)).jpg
+mkdir -p "$work/long/$long_folder"
+cp "$work/c/Garden Walk/garden-1.jpg" "$work/long/$long_folder/$long_photo"
+"$cli" --quiet album "$work/long/$long_folder" 2>"$work/err"; check "250-byte names" 0 $?
+expect_file "$work/long/Album/$long_folder.htm"
+expect_file "$work/long/$long_folder/index/$long_photo"
+
+# A description typed over several lines keeps them as <br>; a message written for a message box
+# (its lines broken by CR) is printed with line breaks.
+mkdir -p "$work/d/Trip" "$work/d/Empty"
+cp "$work/c/Garden Walk/garden-1.jpg" "$work/d/Trip/"
+"$cli" --quiet --description $'Day one\nDay two' album "$work/d/Trip" 2>/dev/null; check "description" 0 $?
+grep -q 'Day one<br>Day two' "$work/d/Album/Trip.htm" || { echo "FAIL: description lines"; failures=$((failures + 1)); }
+"$cli" --quiet album "$work/d/Empty" 2>"$work/err"
+if grep -q $'\r' "$work/err" || ! grep -q '^Please select' "$work/err"; then
+    echo "FAIL: message lines:"; cat -A "$work/err"; failures=$((failures + 1))
+fi
+
+# The top folder of a mounted file system has no collection: thumbnails and album agree, and
+# nothing is written outside it. Needs a mount (root in a namespace that allows it).
+mkdir -p "$work/mnt"
+if mount -t tmpfs none "$work/mnt" 2>/dev/null; then
+    cp "$work/c/Garden Walk/garden-1.jpg" "$work/mnt/"
+    for command in thumbnails album; do
+        "$cli" --quiet "$command" "$work/mnt" 2>"$work/err"; status=$?
+        check "$command at a mount's top" 1 $status
+        grep -q "inside another folder" "$work/err" || { echo "FAIL: $command at a mount's top:"; cat "$work/err"; failures=$((failures + 1)); }
+    done
+    [ -e "$work/Album" ] && { echo "FAIL: wrote beside the mount"; failures=$((failures + 1)); }
+    umount "$work/mnt"
+else
+    echo "note: no tmpfs mount here; the mount-top case was not run"
+fi
+
 exit $((failures > 0))
