@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "imaging/jpeg_header.h"
 #include "imaging/vips_runtime.h"
 
 namespace quillaby::imaging {
@@ -33,35 +34,12 @@ std::optional<PixelSize> positive(int64_t width, int64_t height) {
     return PixelSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
-bool isStartOfFrame(int marker) {
-    // SOF0..SOF15 except DHT (C4), JPG (C8) and DAC (CC).
-    return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-}
-
-// Walks the marker segments from SOI to the first frame header, seeking over the large ones
-// (EXIF, ICC) instead of reading them.
+// The frame size from the marker segments (the one walk of jpeg_header).
 std::optional<PixelSize> jpegSize(std::FILE* file) {
-    if (std::fseek(file, 2, SEEK_SET) != 0) return std::nullopt;
-    for (;;) {
-        int c = std::fgetc(file);
-        if (c != 0xff) return std::nullopt;
-        while (c == 0xff) c = std::fgetc(file);  // fill bytes
-        if (c == EOF) return std::nullopt;
-        const int marker = c;
-        if (marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01) continue;
-        if (marker == 0xd9 || marker == 0xda) return std::nullopt;  // no frame before the scan
-        std::array<unsigned char, 2> lengthBytes{};
-        if (std::fread(lengthBytes.data(), 1, 2, file) != 2) return std::nullopt;
-        const uint32_t length = bigEndian(lengthBytes.data(), 2);
-        if (length < 2) return std::nullopt;
-        if (isStartOfFrame(marker)) {
-            std::array<unsigned char, 5> frame{};
-            if (length < 7 || std::fread(frame.data(), 1, frame.size(), file) != frame.size())
-                return std::nullopt;
-            return positive(bigEndian(frame.data() + 3, 2), bigEndian(frame.data() + 1, 2));
-        }
-        if (std::fseek(file, static_cast<long>(length) - 2, SEEK_CUR) != 0) return std::nullopt;
-    }
+    if (std::fseek(file, 0, SEEK_SET) != 0) return std::nullopt;
+    const auto header = JpegHeader::readFrame(file);
+    if (!header) return std::nullopt;
+    return positive(header->width, header->height);
 }
 
 // The size from the fixed-layout start of a file, for the formats whose header says it plainly.

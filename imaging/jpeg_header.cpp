@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -73,32 +74,79 @@ std::string profileDescription(const std::vector<unsigned char>& icc) {
     return {};
 }
 
-}  // namespace
 
-std::optional<JpegHeader> JpegHeader::parse(const unsigned char* data, size_t size) {
-    if (size < 4 || data[0] != 0xff || data[1] != 0xd8) return std::nullopt;
+// Where the marker segments come from: a whole file in memory, or a file read as far as needed.
+class MemorySource {
+public:
+    MemorySource(const unsigned char* data, size_t size) : m_data(data), m_size(size) {}
+    int byte() { return m_pos < m_size ? m_data[m_pos++] : -1; }
+    // The next `size` bytes, valid until the next call; nullptr when the data ends first.
+    const unsigned char* take(size_t size) {
+        if (size > m_size - m_pos) return nullptr;
+        m_pos += size;
+        return m_data + m_pos - size;
+    }
+    bool skip(size_t size) { return take(size) != nullptr; }
+
+private:
+    const unsigned char* m_data;
+    size_t m_size;
+    size_t m_pos = 0;
+};
+
+class FileSource {
+public:
+    explicit FileSource(std::FILE* file) : m_file(file) {}
+    int byte() {
+        const int c = std::fgetc(m_file);
+        return c == EOF ? -1 : c;
+    }
+    const unsigned char* take(size_t size) {
+        m_buffer.resize(size);
+        return std::fread(m_buffer.data(), 1, size, m_file) == size ? m_buffer.data() : nullptr;
+    }
+    // Seeks over what is not wanted (EXIF, ICC) instead of reading it.
+    bool skip(size_t size) { return std::fseek(m_file, static_cast<long>(size), SEEK_CUR) == 0; }
+
+private:
+    std::FILE* m_file;
+    std::vector<unsigned char> m_buffer;
+};
+
+// The one walk over a JPEG's marker segments, from SOI to the first scan. With frameOnly, the
+// walk ends at the frame header and every other segment is skipped unread.
+template <typename Source>
+std::optional<JpegHeader> parseSegments(Source& source, bool frameOnly) {
+    if (source.byte() != 0xff || source.byte() != 0xd8) return std::nullopt;
     JpegHeader header;
     std::map<int, std::vector<unsigned char>> iccChunks;
-    size_t pos = 2;
     for (;;) {
-        if (pos >= size || data[pos] != 0xff) return std::nullopt;
-        while (pos < size && data[pos] == 0xff) ++pos;  // fill bytes
-        if (pos >= size) return std::nullopt;
-        const int marker = data[pos++];
-        if ((marker >= 0xd0 && marker <= 0xd7) || marker == 0x01) continue;
+        int c = source.byte();
+        if (c != 0xff) return std::nullopt;
+        while (c == 0xff) c = source.byte();  // fill bytes
+        if (c < 0) return std::nullopt;
+        const int marker = c;
+        if ((marker >= 0xd0 && marker <= 0xd7) || marker == 0x01 || marker == 0xd8) continue;
         if (marker == 0xda && header.components > 0) break;  // the first scan: the header is complete
-        if (marker == 0xd9 || marker == 0xda || pos + 2 > size) return std::nullopt;
-        const size_t length = readBig(data + pos, 2);
-        if (length < 2 || pos + length > size) return std::nullopt;
-        const unsigned char* body = data + pos + 2;
+        if (marker == 0xd9 || marker == 0xda) return std::nullopt;
+        const unsigned char* lengthBytes = source.take(2);
+        if (!lengthBytes) return std::nullopt;
+        const size_t length = readBig(lengthBytes, 2);
+        if (length < 2) return std::nullopt;
         const size_t bodySize = length - 2;
-        pos += length;
 
-        if (marker == 0xe1 && bodySize > 6 && std::memcmp(body, "Exif\0\0", 6) == 0) {
+        const bool exif = marker == 0xe1, icc = marker == 0xe2, adobe = marker == 0xee;
+        if (!isStartOfFrame(marker) && (frameOnly || !(exif || icc || adobe))) {
+            if (!source.skip(bodySize)) return std::nullopt;
+            continue;
+        }
+        const unsigned char* body = source.take(bodySize);
+        if (!body) return std::nullopt;
+        if (exif && bodySize > 6 && std::memcmp(body, "Exif\0\0", 6) == 0) {
             header.orientation = exifOrientation(body + 6, bodySize - 6);
-        } else if (marker == 0xe2 && bodySize > 14 && std::memcmp(body, "ICC_PROFILE\0", 12) == 0) {
+        } else if (icc && bodySize > 14 && std::memcmp(body, "ICC_PROFILE\0", 12) == 0) {
             iccChunks[body[12]].assign(body + 14, body + bodySize);
-        } else if (marker == 0xee && bodySize >= 5 && std::memcmp(body, "Adobe", 5) == 0) {
+        } else if (adobe && bodySize >= 5 && std::memcmp(body, "Adobe", 5) == 0) {
             header.adobe = true;
         } else if (isStartOfFrame(marker)) {
             if (bodySize < 6) return std::nullopt;
@@ -106,11 +154,24 @@ std::optional<JpegHeader> JpegHeader::parse(const unsigned char* data, size_t si
             header.width = static_cast<int>(readBig(body + 3, 2));
             header.components = std::max(1, int{body[5]});
             header.progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
+            if (frameOnly) return header;
         }
     }
     for (const auto& [sequence, chunk] : iccChunks)
         header.iccProfile.insert(header.iccProfile.end(), chunk.begin(), chunk.end());
     return header;
+}
+
+}  // namespace
+
+std::optional<JpegHeader> JpegHeader::parse(const unsigned char* data, size_t size) {
+    MemorySource source(data, size);
+    return parseSegments(source, false);
+}
+
+std::optional<JpegHeader> JpegHeader::readFrame(std::FILE* file) {
+    FileSource source(file);
+    return parseSegments(source, true);
 }
 
 bool JpegHeader::hasForeignProfile() const {

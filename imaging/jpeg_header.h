@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct JpegHeader {
 
     // nullopt when the data is not a JPEG or ends before the frame header.
     static std::optional<JpegHeader> parse(const unsigned char* data, size_t size);
+    // From an open file positioned at its start, reading only as far as the frame header (large
+    // segments are seeked over): the frame's size and components, nothing else.
+    static std::optional<JpegHeader> readFrame(std::FILE* file);
 
     // True when an embedded profile describes something other than sRGB, so the pixels need a
     // colour conversion to show right.
