@@ -34,17 +34,23 @@ bool isAviName(const std::string& name) {
     return tail == ".avi";
 }
 
-// Writes one finished picture to its thumbnail path, or reports why there is none. A picture that
-// could not be made leaves no thumbnail: an older file of that name would show a stale picture.
+// Writes one finished picture to its thumbnail path, or reports why there is none. A photo that
+// could not be made gets the substitute when there is one; otherwise it leaves no thumbnail, as an
+// older file of that name would show a stale picture.
 void deliver(const EncodedPicture& picture, const std::string& sourcePath, const std::string& target,
-             album::JobHost& host, album::JobResult& result) {
+             album::JobHost& host, album::JobResult& result, const EncodedPicture* substitute = nullptr) {
     if (!picture.ok()) {
-        std::error_code ignored;
-        std::filesystem::remove(target, ignored);
         host.pictureFailed(sourcePath, picture.error);
         ++result.failedPictures;
+        if (substitute && substitute->ok()) {
+            if (!writeFileReplacing(target, substitute->jpeg)) host.showWarning(kSaveFailed);
+            return;
+        }
+        std::error_code ignored;
+        std::filesystem::remove(target, ignored);
         return;
     }
+    if (!picture.warning.empty()) host.showWarning(sourcePath + ": " + picture.warning);
     if (!writeFileReplacing(target, picture.jpeg)) {
         host.showWarning(kSaveFailed);
         ++result.failedPictures;
@@ -86,10 +92,17 @@ album::JobResult createThumbnails(const ThumbnailJob& job, album::JobHost& host)
     std::optional<PictureBatch> batch;
     if (!entries.empty()) batch.emplace(std::move(entries), workerCount());
 
+    // The substitute for photos that cannot be decoded, made when the first one is met.
+    ThumbnailMaker maker;
+    std::optional<EncodedPicture> substitute;
     for (size_t i = 0; i < photoCount; ++i) {
         const std::string& name = job.photos[i];
         host.setProgressStatus("Creating Thumbnails... " + name);
-        deliver(batch->take(i), job.imageFolder + name, thumbnailFolder + thumbnailName(name), host, result);
+        EncodedPicture picture = batch->take(i);
+        if (!picture.ok() && !substitute && !job.damagedPlaceholder.empty())
+            substitute = maker.make(job.damagedPlaceholder, job.thumbnailSize);
+        deliver(picture, job.imageFolder + name, thumbnailFolder + thumbnailName(name), host, result,
+                substitute ? &*substitute : nullptr);
         host.doPercent(percentOf(i, photoCount));
         host.pumpEvents();
         if (host.cancelRequested()) return cancelled(result);
@@ -98,7 +111,6 @@ album::JobResult createThumbnails(const ThumbnailJob& job, album::JobHost& host)
     // Every movie of a kind gets the same picture, so each placeholder is scaled once.
     std::optional<EncodedPicture> aviPicture;
     std::optional<EncodedPicture> mpegPicture;
-    ThumbnailMaker maker;
     const size_t movieCount = job.movies.size();
     for (size_t j = 0; j < movieCount; ++j) {
         const std::string& name = job.movies[j];

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "imaging/picture_file.h"
 #include "imaging/thumbnail_geometry.h"
 #include "tests/imaging/imaging_test_support.h"
 
@@ -20,15 +21,15 @@ double psnr(const VImage& a, const VImage& b) {
 class TurboThumbnailerTest : public ::testing::Test {
 protected:
     TurboThumbnailer::Outcome make(const std::string& name, int longSide) {
-        m_file = test::readBytes(m_folder.path() + name);
         m_picture = {};
-        return m_turbo.make(m_file.data(), m_file.size(), longSide, m_picture, m_gate);
+        if (!m_file.open(m_folder.path() + name)) ADD_FAILURE() << name << ": " << m_file.error();
+        return m_turbo.make(m_file, longSide, m_picture, m_gate);
     }
 
     test::TempFolder m_folder;
     TurboThumbnailer m_turbo;
     MemoryGate m_gate;
-    std::vector<unsigned char> m_file;
+    PictureFile m_file;
     EncodedPicture m_picture;
 };
 
