@@ -50,11 +50,28 @@ bool startsAsBitmap(const std::string& path) {
     return bitmap;
 }
 
-Damage damageFrom(std::string error) {
-    std::transform(error.begin(), error.end(), error.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    for (const char* sign :
-         {"end of", "truncat", "premature", "eof", "out of data", "short read", "not enough data"})
+// Whether the file ends the way its format ends a whole file; nullopt for formats without such
+// an end.
+std::optional<bool> endsWhole(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return std::nullopt;
+    unsigned char head[8] = {};
+    unsigned char tail[12] = {};
+    const bool read = std::fread(head, 1, sizeof head, file) == sizeof head &&
+                      std::fseek(file, -12, SEEK_END) == 0 && std::fread(tail, 1, sizeof tail, file) == sizeof tail;
+    std::fclose(file);
+    if (!read) return false;
+    if (std::memcmp(head, "\x89PNG", 4) == 0) return std::memcmp(tail + 4, "IEND", 4) == 0;
+    if (std::memcmp(head, "GIF8", 4) == 0) return tail[11] == 0x3b;
+    if (head[0] == 0xff && head[1] == 0xd8) return tail[10] == 0xff && tail[11] == 0xd9;
+    return std::nullopt;
+}
+
+// What kind of damage stopped the strict attempt.
+Damage damageOf(const std::string& path, std::string error) {
+    if (const auto whole = endsWhole(path)) return *whole ? Damage::CorruptData : Damage::EndsEarly;
+    std::transform(error.begin(), error.end(), error.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* sign : {"end of", "truncat", "premature", "eof", "not enough data"})
         if (error.find(sign) != std::string::npos) return Damage::EndsEarly;
     return Damage::CorruptData;
 }
@@ -126,7 +143,7 @@ EncodedPicture vipsThumbnail(const std::string& path, int longSide) {
         bool flat = false;
         EncodedPicture picture = thumbnail(path, header, longSide, VIPS_FAIL_ON_NONE, &flat);
         if (flat) return EncodedPicture::failed(strictError);
-        picture.warning = damageWarning(damageFrom(strictError));
+        picture.warning = damageWarning(damageOf(path, strictError));
         return picture;
     } catch (const vips::VError&) {
         vips_error_clear();

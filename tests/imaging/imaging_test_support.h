@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 #include <vips/vips8>
@@ -28,13 +29,14 @@ private:
 };
 
 // Records every call as one line ("status:...", "percent:33", "pump", "main:...", "failed:<path>",
-// "warning:..."). cancelAfterPercents > 0 turns cancelRequested() true once that many doPercent
-// calls were made.
+// "warning:..."), and the reason given with each failed picture. cancelAfterPercents > 0 turns
+// cancelRequested() true once that many doPercent calls were made.
 class RecordingHost : public album::JobHost {
 public:
     explicit RecordingHost(int cancelAfterPercents = 0) : m_cancelAfter(cancelAfterPercents) {}
 
     std::vector<std::string> events;
+    std::map<std::string, std::string> failureReasons;                // by path, the last one reported
     std::vector<std::string> lines(const std::string& prefix) const;  // events that start with prefix
     std::vector<int> percents() const;
 
@@ -46,8 +48,9 @@ public:
     bool askYesNo(const std::string& text) override;
     void showInformation(const std::string& text) override { events.push_back("information:" + text); }
     void showWarning(const std::string& text) override { events.push_back("warning:" + text); }
-    void pictureFailed(const std::string& path, const std::string&) override {
+    void pictureFailed(const std::string& path, const std::string& reason) override {
         events.push_back("failed:" + path);
+        failureReasons[path] = reason;
     }
     void openDocument(const std::string& path) override { events.push_back("open:" + path); }
     std::string longDate(const album::CalendarDate&) const override { return {}; }
@@ -67,6 +70,8 @@ vips::VImage solidPicture(int width, int height, Rgb colour);
 vips::VImage quadrantPicture(int width, int height);
 // Smooth colour ramps with fine detail, like a photo; deterministic.
 vips::VImage photoLikePicture(int width, int height);
+// Colour ramps only: quick to make at camera sizes, where photoLikePicture takes seconds.
+vips::VImage rampPicture(int width, int height);
 
 // Saves as JPEG keeping metadata such as an "orientation" or "icc-profile-data" set on the image.
 void saveJpeg(const vips::VImage& picture, const std::string& path, int quality = 95);

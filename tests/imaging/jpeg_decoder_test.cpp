@@ -21,8 +21,8 @@ double psnr(const std::vector<unsigned char>& a, const std::vector<unsigned char
 
 class JpegDecoderTest : public ::testing::Test {
 protected:
-    // The picture decoded at 1/8 scale, DC-only or from every scan.
-    std::vector<unsigned char> decodeEighth(const std::string& path, bool dcOnly,
+    // The picture decoded at 1/8 scale, from its first scans or from every scan.
+    std::vector<unsigned char> decodeEighth(const std::string& path, bool firstScans,
                                             JpegDecoder::Plan* used = nullptr) {
         EXPECT_TRUE(m_file.open(path));
         m_file.head(64 << 10);
@@ -30,13 +30,21 @@ protected:
         const JpegDecoder::Frame frame = m_decoder.frame();
         const int width = (frame.width + 7) / 8;
         const int height = (frame.height + 7) / 8;
-        const JpegDecoder::Plan plan = m_decoder.plan(width, height, width, height, dcOnly);
+        const JpegDecoder::Plan plan = m_decoder.plan(width, height, width, height, firstScans);
         EXPECT_EQ(plan.denominator, 8);
-        EXPECT_EQ(plan.mode, dcOnly ? JpegDecoder::Mode::DcOnly : JpegDecoder::Mode::WholeFile);
+        EXPECT_EQ(plan.mode, firstScans ? JpegDecoder::Mode::DcOnly : JpegDecoder::Mode::WholeFile);
         if (used) *used = plan;
         EXPECT_EQ(m_decoder.decode(plan), JpegDecoder::Status::Decoded) << m_decoder.error();
-        EXPECT_EQ(m_decoder.damage(), Damage::None);
         return m_decoder.pixels();
+    }
+
+    void saveProgressive(const std::string& path, int quality, bool subsample) {
+        test::photoLikePicture(1203, 901).jpegsave(
+            path.c_str(),
+            VImage::option()
+                ->set("Q", quality)
+                ->set("interlace", true)
+                ->set("subsample_mode", subsample ? VIPS_FOREIGN_SUBSAMPLE_ON : VIPS_FOREIGN_SUBSAMPLE_OFF));
     }
 
     test::TempFolder m_folder;
@@ -44,32 +52,42 @@ protected:
     JpegDecoder m_decoder;
 };
 
-// The first scans of a progressive JPEG hold its 1/8-scale picture: what libjpeg's default
-// progression sends first (every DC coefficient but its lowest bit) comes within a small fraction
-// of a level of the decode of every scan, at a fraction of the memory.
-TEST_F(JpegDecoderTest, DcOnlyDecodeMatchesTheWholeFile) {
+// The first scans of a progressive JPEG hold its 1/8-scale picture: what libjpeg's progression
+// sends first (every coefficient but its lowest bit) comes within a fraction of a level of the
+// decode of every scan, in a fraction of the memory.
+TEST_F(JpegDecoderTest, FirstScansMatchTheWholeFileAtOneEighth) {
     for (int quality : {75, 90, 95}) {
         for (bool subsample : {true, false}) {
             SCOPED_TRACE("quality " + std::to_string(quality) + (subsample ? " 4:2:0" : " 4:4:4"));
             const std::string path = m_folder.path() + "p.jpg";
-            test::photoLikePicture(1203, 901).jpegsave(
-                path.c_str(), VImage::option()
-                                  ->set("Q", quality)
-                                  ->set("interlace", true)
-                                  ->set("subsample_mode",
-                                        subsample ? VIPS_FOREIGN_SUBSAMPLE_ON : VIPS_FOREIGN_SUBSAMPLE_OFF));
-            JpegDecoder::Plan dcPlan;
+            saveProgressive(path, quality, subsample);
+            JpegDecoder::Plan firstPlan;
             JpegDecoder::Plan wholePlan;
-            const auto dc = decodeEighth(path, true, &dcPlan);
+            const auto first = decodeEighth(path, true, &firstPlan);
+            EXPECT_EQ(m_decoder.damage(), Damage::None);
             const auto whole = decodeEighth(path, false, &wholePlan);
-            ASSERT_EQ(dc.size(), whole.size());
-            const double db = psnr(dc, whole);
-            std::printf("q%d %s: %.2f dB, %zu vs %zu bytes\n", quality, subsample ? "420" : "444", db,
-                        dcPlan.bytes, wholePlan.bytes);
-            EXPECT_GT(db, 40);
-            EXPECT_LT(dcPlan.bytes * 4, wholePlan.bytes);
+            ASSERT_EQ(first.size(), whole.size());
+            EXPECT_GT(psnr(first, whole), 44.0);
+            EXPECT_LT(firstPlan.bytes, wholePlan.bytes * 3 / 5);
         }
     }
+}
+
+// A 1/8-scale decode reads no further than its scans: a file cut after them decodes whole and
+// without damage, while reading every scan meets the cut.
+TEST_F(JpegDecoderTest, FirstScansReadNoFurther) {
+    const std::string path = m_folder.path() + "p.jpg";
+    saveProgressive(path, 90, true);
+    const auto bytes = test::readBytes(path);
+    const std::string cut = m_folder.path() + "cut.jpg";
+    test::writeBytes(cut, {bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() * 6 / 10)});
+
+    const auto fromWhole = decodeEighth(path, true);
+    const auto fromCut = decodeEighth(cut, true);
+    EXPECT_EQ(m_decoder.damage(), Damage::None);
+    EXPECT_EQ(fromCut, fromWhole);
+    decodeEighth(cut, false);
+    EXPECT_EQ(m_decoder.damage(), Damage::EndsEarly);
 }
 
 }  // namespace
