@@ -58,7 +58,8 @@ std::optional<bool> endsWhole(const std::string& path) {
     unsigned char head[8] = {};
     unsigned char tail[12] = {};
     const bool read = std::fread(head, 1, sizeof head, file) == sizeof head &&
-                      std::fseek(file, -12, SEEK_END) == 0 && std::fread(tail, 1, sizeof tail, file) == sizeof tail;
+                      std::fseek(file, -12, SEEK_END) == 0 &&
+                      std::fread(tail, 1, sizeof tail, file) == sizeof tail;
     std::fclose(file);
     if (!read) return false;
     if (std::memcmp(head, "\x89PNG", 4) == 0) return std::memcmp(tail + 4, "IEND", 4) == 0;
@@ -70,7 +71,8 @@ std::optional<bool> endsWhole(const std::string& path) {
 // What kind of damage stopped the strict attempt.
 Damage damageOf(const std::string& path, std::string error) {
     if (const auto whole = endsWhole(path)) return *whole ? Damage::CorruptData : Damage::EndsEarly;
-    std::transform(error.begin(), error.end(), error.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(error.begin(), error.end(), error.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     for (const char* sign : {"end of", "truncat", "premature", "eof", "not enough data"})
         if (error.find(sign) != std::string::npos) return Damage::EndsEarly;
     return Damage::CorruptData;
