@@ -2,7 +2,6 @@
 
 #include <jerror.h>
 
-#include <cstring>
 #include <new>
 
 namespace quillaby::imaging {
@@ -50,6 +49,7 @@ void DcCoefficientStore::install(j_decompress_ptr cinfo) {
 void DcCoefficientStore::reset(bool enabled, std::vector<bool> wholeBlocks) {
     m_arrays.clear();
     m_enabled = enabled;
+    m_passing = false;
     m_wholeBlocks = std::move(wholeBlocks);
 }
 
@@ -130,8 +130,11 @@ void DcCoefficientStore::realize(j_common_ptr cinfo) {
                         array->coefficients.data() + size_t{row} * array->blocksPerRow * DCTSIZE2);
             } else {
                 array->coefficients.assign(blocks, 0);
-                array->window.resize(size_t{array->maxAccess} * array->blocksPerRow * DCTSIZE2);
+                array->window.assign(size_t{array->maxAccess} * array->blocksPerRow * DCTSIZE2, 0);
                 array->rowPointers.resize(array->maxAccess);
+                for (JDIMENSION row = 0; row < array->maxAccess; ++row)
+                    array->rowPointers[row] = reinterpret_cast<JBLOCKROW>(
+                        array->window.data() + size_t{row} * array->blocksPerRow * DCTSIZE2);
             }
         }
     } catch (const std::bad_alloc&) {
@@ -148,16 +151,14 @@ JBLOCKARRAY DcCoefficientStore::access(j_common_ptr cinfo, jvirt_barray_ptr hand
     if (!array) return store.m_access(cinfo, handle, startRow, rowCount, writable);
     if (startRow + rowCount > array->rows || rowCount > array->maxAccess || array->rowPointers.empty())
         ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
-    if (array->whole) return array->rowPointers.data() + startRow;
+    if (array->whole || store.m_passing) return array->rowPointers.data() + (array->whole ? startRow : 0);
 
     if (array->dirty) keepWindow(*array);
     const JDIMENSION width = array->blocksPerRow;
     for (JDIMENSION row = 0; row < rowCount; ++row) {
         JCOEF* blocks = array->window.data() + size_t{row} * width * DCTSIZE2;
-        std::memset(blocks, 0, size_t{width} * sizeof(JBLOCK));
         const JCOEF* dc = array->coefficients.data() + size_t{startRow + row} * width;
         for (JDIMENSION block = 0; block < width; ++block) blocks[size_t{block} * DCTSIZE2] = dc[block];
-        array->rowPointers[row] = reinterpret_cast<JBLOCKROW>(blocks);
     }
     array->windowStart = startRow;
     array->windowRows = rowCount;

@@ -21,7 +21,8 @@ namespace quillaby::imaging {
 // libjpeg reaches its arrays only through its memory manager, a window of block rows at a time
 // (the way it serves arrays kept on backing store), so the store hands out such a window: blocks
 // filled from the DC values kept, AC zero, and the DC values taken back when the window moves.
-// Scans that carry AC coefficients of a DC-only component must not be decoded into it.
+// Scans that carry AC coefficients of a DC-only component must not be decoded into it: the AC
+// part of a window is zeroed once and never written.
 class DcCoefficientStore {
 public:
     DcCoefficientStore();
@@ -36,6 +37,10 @@ public:
     // gets the store's arrays (libjpeg asks for one per component, in component order), whole
     // blocks for the components marked in `wholeBlocks`; otherwise libjpeg's own.
     void reset(bool enabled, std::vector<bool> wholeBlocks = {});
+
+    // While passing, a scan's data is being passed over unread: libjpeg decodes nothing into the
+    // DC-only arrays, so their windows are handed out as they are.
+    void setPassing(bool passing) { m_passing = passing; }
 
     // What the store's arrays take for the picture whose header cinfo holds.
     static size_t estimate(j_decompress_ptr cinfo, const std::vector<bool>& wholeBlocks);
@@ -55,6 +60,7 @@ private:
     static void keepWindow(Array& array);
 
     bool m_enabled = false;
+    bool m_passing = false;
     std::vector<bool> m_wholeBlocks;
     std::vector<std::unique_ptr<Array>> m_arrays;
     // libjpeg's own methods, for the arrays the store does not keep.

@@ -271,6 +271,7 @@ JpegDecoder::Status JpegDecoder::run(const Plan& plan) {
     if (plan.mode != Mode::Streaming) {
         consumeScans(plan.mode);
         m_skippingScan = false;
+        m_store.setPassing(false);
         jpeg_start_output(&m_cinfo, m_outputScan ? m_outputScan : m_cinfo.input_scan_number);
     }
     const size_t stride = size_t(plan.width) * size_t(m_frame.channels);
@@ -293,6 +294,7 @@ void JpegDecoder::consumeScans(Mode mode) {
         if (event == JPEG_REACHED_EOI || event == JPEG_SUSPENDED) return;
         if (event == JPEG_REACHED_SOS) {
             m_skippingScan = false;
+            m_store.setPassing(false);
             if (m_cinfo.input_scan_number > kMaxScans) {
                 m_corrupt = true;
                 m_outputScan = m_cinfo.input_scan_number - 1;
@@ -333,6 +335,7 @@ void JpegDecoder::skipScanData() {
             if (code < 0) return;  // the file ends; the decoder will find out
             if (endsData(code)) {
                 m_skippingScan = true;
+                m_store.setPassing(true);
                 return;
             }
             const size_t step = code == 0xff ? 1 : 2;
