@@ -18,6 +18,7 @@ std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
             {name, moviePlaceholderPath(job.applicationFolder, name), thumbnailPath(job.imageFolder, name)});
     const std::string& source = job.details.indexImageSource;
     thumbnails.indexImage = imaging::IndexImageTarget{source, job.imageFolder + source, indexImage};
+    thumbnails.damagedPlaceholder = damagedPhotoPath(job.applicationFolder);
     thumbnails.thumbnailSize = job.settings.thumbnailSize;
     thumbnails.indexImageLongSide = imaging::indexImageLongSide(job.settings.indexImageSize);
     return thumbnails;

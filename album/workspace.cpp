@@ -118,6 +118,8 @@ std::string moviePlaceholderPath(const std::string& applicationFolder, const std
 
 std::string noImagePath(const std::string& applicationFolder) { return applicationFolder + "/noimage.jpg"; }
 
+std::string damagedPhotoPath(const std::string& applicationFolder) { return applicationFolder + "/damaged.jpg"; }
+
 std::string resolveIgnoringCase(const std::string& path) {
     if (path.empty() || fileExists(path)) return path;
     const size_t slash = path.rfind('/');

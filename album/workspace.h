@@ -66,6 +66,8 @@ std::string thumbnailPath(const std::string& imageFolder, const std::string& nam
 // for the others) and the stand-in of an album without index image.
 std::string moviePlaceholderPath(const std::string& applicationFolder, const std::string& movieName);
 std::string noImagePath(const std::string& applicationFolder);
+// The stand-in thumbnail of a photo that cannot be decoded.
+std::string damagedPhotoPath(const std::string& applicationFolder);
 
 // path itself when it names a file, else the entry of its folder whose name matches ignoring
 // letter case, else path unchanged.

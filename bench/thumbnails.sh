@@ -9,6 +9,12 @@
 # the PSNR of each tool's thumbnails against a Lanczos-3 reduction of the full decode.
 #
 # Env: QUILLABY_CLI       the CLI to time (default: build/app/quillaby-cli of this checkout)
+#      BASELINE_CLI       another build of it, timed in the same repetitions as "baseline" (to
+#                         see whether a change made thumbnails slower)
+#      PROGRESSIVE=N      time progressive photos instead: copies of the first N JPEGs of the
+#                         dataset (0: all) in libjpeg's default progression at quality 90, as
+#                         `convert -interlace JPEG -quality 90` writes them; made once into
+#                         PROGRESSIVE_DIR (default: DATASET_DIR-progressive)
 #      PEER_BENCH_DIR     folder of peer-bench.sh and tjthumb.c (default: ../shared/bench beside
 #                         the checkout)
 #      PEERS              peer-bench variants to run (default below)
@@ -27,6 +33,18 @@ WORK=${WORK:-$(mktemp -d "${TMPDIR:-/tmp}/quillaby-bench.XXXXXX")}
 export LC_ALL=C
 
 [ -x "$CLI" ] || { echo "no CLI at $CLI (build it, or set QUILLABY_CLI)" >&2; exit 1; }
+BASELINE_CLI=${BASELINE_CLI:-}
+[ -z "$BASELINE_CLI" ] || [ -x "$BASELINE_CLI" ] || { echo "no CLI at $BASELINE_CLI" >&2; exit 1; }
+
+if [ -n "${PROGRESSIVE:-}" ]; then
+    PDIR=${PROGRESSIVE_DIR:-$DS-progressive}
+    mkdir -p "$PDIR"
+    mapfile -t SOURCES < <(cd "$DS" && ls | grep -E '\.jpg$' | sort)
+    (( PROGRESSIVE > 0 )) && SOURCES=("${SOURCES[@]:0:PROGRESSIVE}")
+    printf '%s\n' "${SOURCES[@]}" | while read -r f; do [ -s "$PDIR/$f" ] || echo "$f"; done |
+        xargs -r -P 2 -I{} convert "$DS/{}" -interlace JPEG -quality 90 "$PDIR/{}"
+    DS=$(readlink -f "$PDIR")
+fi
 [ -f "$PEER_BENCH_DIR/peer-bench.sh" ] || { echo "no peer-bench.sh in $PEER_BENCH_DIR (set PEER_BENCH_DIR)" >&2; exit 1; }
 
 # The CLI writes into ALBUM/index/ and the index image into ALBUM/../Album/img/, so it works on a
@@ -41,16 +59,21 @@ cat "$DS"/*.jpg >/dev/null
 
 RES="$WORK/results.txt"
 : >"$RES"
-run_ours() {  # rep
+run_cli() {  # rep name cli
     rm -rf "$ALBUM/index" "$WORK/collection/Album"
     local t0 t1 u s m rc
     t0=$(date +%s%N)
-    /usr/bin/time -f "%U %S %M" -o "$WORK/time.txt" "$CLI" thumbnails --quiet "$ALBUM" >"$WORK/ours.log" 2>&1
+    /usr/bin/time -f "%U %S %M" -o "$WORK/time.txt" "$3" thumbnails --quiet "$ALBUM" >"$WORK/ours.log" 2>&1
     rc=$?
     t1=$(date +%s%N)
     read -r u s m < <(tail -1 "$WORK/time.txt")
-    echo "quillaby $1 $(( (t1 - t0) / 1000 )) $u $s $m $(ls "$ALBUM/index" | wc -l) $rc" >>"$RES"
-    [ "$rc" = 0 ] || echo "# quillaby rep $1 exit $rc: $(tail -2 "$WORK/ours.log" | tr '\n' ' ')" >&2
+    echo "$2 $1 $(( (t1 - t0) / 1000 )) $u $s $m $(ls "$ALBUM/index" | wc -l) $rc" >>"$RES"
+    [ "$rc" = 0 ] || echo "# $2 rep $1 exit $rc: $(tail -2 "$WORK/ours.log" | tr '\n' ' ')" >&2
+}
+run_ours() {  # rep; with a baseline, the two take turns at going first
+    if [ -n "$BASELINE_CLI" ] && (( $1 % 2 )); then run_cli "$1" baseline "$BASELINE_CLI"; fi
+    run_cli "$1" quillaby "$CLI"
+    if [ -n "$BASELINE_CLI" ] && ! (( $1 % 2 )); then run_cli "$1" baseline "$BASELINE_CLI"; fi
 }
 run_peers() {  # rep
     WORK="$WORK/peers" VARIANTS="$PEERS" bash "$PEER_BENCH_DIR/peer-bench.sh" "$DS" 1 \
@@ -69,7 +92,7 @@ LIMIT=$(ms_per_photo tj-scaled-2t)
 echo "# dataset: $DS ($NF jpg); reps=$REPS; host: $(nproc) cpu"
 echo "# limit = tj-scaled-2t (DCT-scaled decode on every core, no resize, no encode)"
 printf '%-14s %9s %9s %9s %9s %7s\n' variant ms/photo x_limit cpu_s rss_MB outputs
-for n in quillaby $PEERS; do
+for n in quillaby ${BASELINE_CLI:+baseline} $PEERS; do
     ms=$(ms_per_photo "$n")
     [ -n "$ms" ] || continue
     cpu=$(awk -v n="$n" '$1==n{print $4+$5}' "$RES" | median)
@@ -85,7 +108,7 @@ echo "# ms/photo = median wall time / photos; rss = largest peak over the reps; 
 (( PSNR_EVERY > 0 )) || exit 0
 VARIANTS_Q="tj-thumb-2t vips-P2 im-hint-P2 gm-hint-P2 pil-P2"
 WORK="$WORK/peers" VARIANTS="$VARIANTS_Q" KEEP=1 bash "$PEER_BENCH_DIR/peer-bench.sh" "$DS" 1 >"$WORK/peers-keep.log" 2>&1
-run_ours 0 >/dev/null
+run_cli 0 quillaby "$CLI" >/dev/null
 Q="$WORK/quality"
 mkdir -p "$Q"
 psnr() {  # a.jpg b.v -> dB

@@ -3,12 +3,32 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace quillaby::imaging {
+namespace {
+
+std::string megabytes(size_t bytes) {
+    char text[32];
+    const double mb = static_cast<double>(bytes) / (1 << 20);
+    if (mb >= 1024)
+        std::snprintf(text, sizeof text, "%.1f GB", mb / 1024);
+    else
+        std::snprintf(text, sizeof text, "%.0f MB", std::max(1.0, mb));
+    return text;
+}
+
+}  // namespace
 
 MemoryGate& MemoryGate::shared() {
     static MemoryGate gate;
     return gate;
+}
+
+std::string MemoryGate::refusal(long long width, long long height, size_t bytes) {
+    return "refused: the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels; decoding it would need about " + megabytes(bytes) + " of memory, more than the " +
+           megabytes(kBudget) + " allowed";
 }
 
 MemoryGate::Pass::Pass(MemoryGate& gate, size_t bytes)

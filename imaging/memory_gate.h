@@ -2,17 +2,18 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <string>
 
 namespace quillaby::imaging {
 
 // Lets pictures that need much memory to make take turns across threads, so the process's peak
-// stays within a budget however many threads run. A picture enters with the bytes it will hold:
-// a progressive JPEG its decoder's coefficients (about 36 MB for a 12-megapixel photo, so two
-// such photos fit together), a picture made by libvips (possibly through ImageMagick, which
-// holds it whole) the whole budget. A claim larger than the budget waits for an empty gate.
+// stays within a budget however many threads run. Each decode first estimates from the file's
+// header what it will hold (the decoded picture at its DCT scale, the coefficients of a
+// progressive JPEG, the whole frame of a GIF) and enters with that claim. A picture whose
+// cheapest decode needs more than the budget is refused before anything is allocated.
 class MemoryGate {
 public:
-    static constexpr size_t kBudget = size_t{80} << 20;
+    static constexpr size_t kBudget = size_t{128} << 20;
 
     // Holds its claim until destroyed.
     class Pass {
@@ -29,6 +30,12 @@ public:
 
     // The gate all imaging threads of the process share.
     static MemoryGate& shared();
+
+    // True when a decode that holds `bytes` may run at all.
+    static bool fits(size_t bytes) { return bytes <= kBudget; }
+
+    // Why a picture of the given size is refused: names its size, the estimate and the budget.
+    static std::string refusal(long long width, long long height, size_t bytes);
 
     // Hands memory that threads freed but malloc keeps for reuse back to the system. Freed
     // blocks stay parked in the arena of the thread that used them: a worker's next progressive

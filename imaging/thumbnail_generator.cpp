@@ -19,19 +19,29 @@ namespace {
 // memory modest on machines with many cores.
 unsigned workerCount() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
 
-// Writes one finished picture to its thumbnail path, or reports why there is none. A picture that
-// could not be made leaves no thumbnail: an older file of that name would show a stale picture.
+bool writeJpeg(const std::string& target, const EncodedPicture& picture) {
+    const std::string_view bytes(reinterpret_cast<const char*>(picture.jpeg.data()), picture.jpeg.size());
+    return core::writeFileAtomically(target, bytes).ok();
+}
+
+// Writes one finished picture to its thumbnail path, or reports why there is none. A photo that
+// could not be made gets the substitute when there is one; otherwise it leaves no thumbnail, as an
+// older file of that name would show a stale picture.
 void deliver(const EncodedPicture& picture, const std::string& sourcePath, const std::string& target,
-             core::JobHost& host, core::JobResult& result) {
+             core::JobHost& host, core::JobResult& result, const EncodedPicture* substitute = nullptr) {
     if (!picture.ok()) {
-        std::error_code ignored;
-        std::filesystem::remove(target, ignored);
         host.pictureFailed(sourcePath, picture.error);
         ++result.failedPictures;
+        if (substitute && substitute->ok()) {
+            if (!writeJpeg(target, *substitute)) host.showWarning(kSaveFailedMessage);
+            return;
+        }
+        std::error_code ignored;
+        std::filesystem::remove(target, ignored);
         return;
     }
-    const std::string_view bytes(reinterpret_cast<const char*>(picture.jpeg.data()), picture.jpeg.size());
-    if (!core::writeFileAtomically(target, bytes)) {
+    if (!picture.warning.empty()) host.showWarning(sourcePath + ": " + picture.warning);
+    if (!writeJpeg(target, picture)) {
         host.showWarning(kSaveFailedMessage);
         ++result.failedPictures;
     }
@@ -68,10 +78,16 @@ core::JobResult createThumbnails(const ThumbnailJob& job, core::JobHost& host) {
     std::optional<PictureBatch> batch;
     if (!entries.empty()) batch.emplace(std::move(entries), workerCount());
 
+    // The substitute for photos that cannot be decoded, made when the first one is met.
+    ThumbnailMaker maker;
+    std::optional<EncodedPicture> substitute;
     for (size_t i = 0; i < photoCount; ++i) {
         const ThumbnailJob::Picture& photo = job.photos[i];
         host.setProgressStatus("Creating Thumbnails... " + photo.name);
-        deliver(batch->take(i), photo.source, photo.target, host, result);
+        EncodedPicture picture = batch->take(i);
+        if (!picture.ok() && !substitute && !job.damagedPlaceholder.empty())
+            substitute = maker.make(job.damagedPlaceholder, job.thumbnailSize);
+        deliver(picture, photo.source, photo.target, host, result, substitute ? &*substitute : nullptr);
         host.doPercent(core::progressPercent(i, photoCount));
         host.pumpEvents();
         if (host.cancelRequested()) return cancelled(result);
@@ -79,7 +95,6 @@ core::JobResult createThumbnails(const ThumbnailJob& job, core::JobHost& host) {
 
     // Every movie of a kind gets the same picture, so each placeholder is scaled once.
     std::map<std::string, EncodedPicture> placeholders;
-    ThumbnailMaker maker;
     const size_t movieCount = job.movies.size();
     for (size_t j = 0; j < movieCount; ++j) {
         const ThumbnailJob::Picture& movie = job.movies[j];

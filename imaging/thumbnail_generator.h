@@ -20,12 +20,19 @@ struct ThumbnailJob {
     std::vector<Picture> photos;  // in list order
     std::vector<Picture> movies;  // in name order
     std::optional<IndexImageTarget> indexImage;
+    // The picture written, scaled like the movie placeholders, in place of the thumbnail of a
+    // photo that cannot be decoded, so that the album page shows no broken picture. Empty: such
+    // a photo gets no thumbnail.
+    std::string damagedPlaceholder;
     int thumbnailSize = 160;
     int indexImageLongSide = 320;
 };
 
 // Create Thumbnails: one JPEG per photo and movie, then the index image. Runs on every core while
-// reporting each picture through host from the calling thread.
+// reporting each picture through host from the calling thread. A damaged photo that can be read in
+// part gets the thumbnail of what could be read and a warning through host.showWarning; one that
+// cannot (or is refused for its size) is reported through host.pictureFailed, counted, and gets
+// the damaged-photo placeholder.
 core::JobResult createThumbnails(const ThumbnailJob& job, core::JobHost& host);
 
 }  // namespace quillaby::imaging

@@ -1,61 +1,69 @@
 #include "imaging/thumbnail_maker.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
 
-#include <cerrno>
-
+#include "imaging/bmp_reader.h"
 #include "imaging/memory_gate.h"
+#include "imaging/picture_file.h"
+#include "imaging/thumbnail_geometry.h"
 #include "imaging/turbo_thumbnailer.h"
 #include "imaging/vips_thumbnailer.h"
 
 namespace quillaby::imaging {
 namespace {
 
-// Larger files are left to libvips, which reads them in strips.
-constexpr off_t kMaxFileInMemory = off_t{64} << 20;
+// As the JPEG path: the shrunk picture keeps twice the thumbnail's detail for the filter.
+constexpr int kDetailMargin = 2;
 
 }  // namespace
 
-ThumbnailMaker::ThumbnailMaker() : m_turbo(std::make_unique<TurboThumbnailer>()) {}
+ThumbnailMaker::ThumbnailMaker()
+    : m_file(std::make_unique<PictureFile>()),
+      m_turbo(std::make_unique<TurboThumbnailer>()),
+      m_bitmap(std::make_unique<BmpReader>()) {}
+
 ThumbnailMaker::~ThumbnailMaker() = default;
 
-bool ThumbnailMaker::readFile(const std::string& path) {
-    m_fileSize = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    const bool fits = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxFileInMemory;
-    if (fits) {
-        const auto size = static_cast<size_t>(info.st_size);
-        if (size > m_fileCapacity) {
-            m_fileCapacity = size + size / 4;
-            m_file.reset(new unsigned char[m_fileCapacity]);
-        }
-        while (m_fileSize < size) {
-            const ssize_t n = ::read(fd, m_file.get() + m_fileSize, size - m_fileSize);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            m_fileSize += static_cast<size_t>(n);
-        }
+bool ThumbnailMaker::makeBitmap(int longSide, EncodedPicture& out) {
+    if (!m_bitmap->readHeader(*m_file)) return false;
+    const PixelSize size{m_bitmap->width(), m_bitmap->height()};
+    const PixelSize target = fitLongSide(size, longSide);
+    const int factor = m_bitmap->factorFor(std::min(size.width, kDetailMargin * target.width),
+                                           std::min(size.height, kDetailMargin * target.height));
+    const size_t bytes = m_bitmap->estimate(factor);
+    if (!MemoryGate::fits(bytes)) {
+        out = EncodedPicture::failed(MemoryGate::refusal(size.width, size.height, bytes));
+        return true;
     }
-    ::close(fd);
-    return fits;
+    MemoryGate::Pass pass(MemoryGate::shared(), bytes);
+    if (!m_bitmap->decode(*m_file, factor)) {
+        out = EncodedPicture::failed("the file holds no picture data that can be read");
+        return true;
+    }
+    if (!m_turbo->scaleAndEncode(m_bitmap->pixels().data(), m_bitmap->shrunkWidth(), m_bitmap->shrunkHeight(),
+                                 static_cast<double>(size.width) / factor,
+                                 static_cast<double>(size.height) / factor, target, out))
+        return false;
+    out.warning = damageWarning(m_bitmap->damage());
+    return true;
 }
 
 EncodedPicture ThumbnailMaker::make(const std::string& path, int longSide) {
-    if (readFile(path) && m_fileSize > 3 && m_file[0] == 0xff && m_file[1] == 0xd8) {
-        EncodedPicture picture;
-        if (m_turbo->make(m_file.get(), m_fileSize, longSide, picture, MemoryGate::shared()) !=
+    if (!m_file->open(path)) return EncodedPicture::failed(m_file->error());
+    if (m_file->size() == 0) return EncodedPicture::failed("the file is empty");
+    const unsigned char* head = m_file->head(3);
+    EncodedPicture picture;
+    if (m_file->headSize() == 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff) {
+        if (m_turbo->make(*m_file, longSide, picture, MemoryGate::shared()) !=
             TurboThumbnailer::Outcome::Declined)
             return picture;
+    } else if (m_file->headSize() >= 2 && head[0] == 'B' && head[1] == 'M') {
+        if (makeBitmap(longSide, picture)) return picture;
     }
-    // Everything else, and every reason the fast way declined, goes to libvips, which also
-    // words the error for files that cannot be read at all. It may go through ImageMagick (BMP),
-    // which holds the whole picture: it has the gate to itself.
-    MemoryGate::Pass pass(MemoryGate::shared(), MemoryGate::kBudget);
-    EncodedPicture picture = vipsThumbnail(path, longSide);
+    m_file->close();
+    // Everything else, and what our readers declined, goes to libvips, which also words the
+    // error for files that cannot be read at all.
+    picture = vipsThumbnail(path, longSide);
     MemoryGate::releaseParkedMemory();
     return picture;
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -7,8 +6,14 @@
 
 namespace quillaby::imaging {
 
-// Turns one picture file into thumbnail JPEG bytes. One maker per thread: it keeps its decoder and
-// buffers between pictures.
+class BmpReader;
+class PictureFile;
+class TurboThumbnailer;
+
+// Turns one picture file into thumbnail JPEG bytes: JPEGs and bitmaps through our own streaming
+// readers, everything else through libvips. A damaged file that can be read in part gives a
+// picture and a warning; one that cannot, or that needs more memory than the budget allows,
+// gives an error. One maker per thread: it keeps its decoders and buffers between pictures.
 class ThumbnailMaker {
 public:
     ThumbnailMaker();
@@ -20,14 +25,12 @@ public:
     EncodedPicture make(const std::string& path, int longSide);
 
 private:
-    bool readFile(const std::string& path);
+    // False when the bitmap is one the reader declines.
+    bool makeBitmap(int longSide, EncodedPicture& out);
 
-    std::unique_ptr<class TurboThumbnailer> m_turbo;
-    // The file being made, in a buffer kept between pictures and never zero-filled: both would
-    // cost page faults and a memset of megabytes per photo.
-    std::unique_ptr<unsigned char[]> m_file;
-    size_t m_fileCapacity = 0;
-    size_t m_fileSize = 0;
+    std::unique_ptr<PictureFile> m_file;
+    std::unique_ptr<TurboThumbnailer> m_turbo;
+    std::unique_ptr<BmpReader> m_bitmap;
 };
 
 }  // namespace quillaby::imaging

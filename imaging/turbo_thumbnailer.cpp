@@ -8,14 +8,17 @@
 #include <utility>
 
 #include "imaging/jpeg_header.h"
+#include "imaging/picture_file.h"
 #include "imaging/srgb_converter.h"
 #include "imaging/thumbnail_geometry.h"
 
 namespace quillaby::imaging {
 namespace {
 
-// A decode larger than this goes to libvips, which streams it in strips instead of holding it.
-constexpr size_t kMaxDecodedPixels = size_t{8} << 20;
+// What is read first of every file: the marker segments of nearly every camera photo.
+constexpr size_t kHeadBytes = size_t{128} << 10;
+// Marker segments beyond this are not looked at (orientation and profile then default).
+constexpr size_t kMaxHeadBytes = size_t{8} << 20;
 // The decode keeps at least this many times the thumbnail's pixels along each side (or the full
 // picture when that is smaller), so the filter has real detail to work from.
 constexpr double kDetailMargin = 2.0;
@@ -69,108 +72,86 @@ void turnUpright(const unsigned char* src, int width, int height, int orientatio
     }
 }
 
-// What a progressive decode holds: every DCT coefficient of the picture, two bytes each.
-size_t coefficientBytes(int width, int height, int subsampling, int channels) {
-    double perPixel = channels;  // no chroma subsampling
-    switch (subsampling) {
-        case TJSAMP_GRAY:
-            perPixel = 1;
-            break;
-        case TJSAMP_420:
-        case TJSAMP_411:
-            perPixel = 1.5;
-            break;
-        case TJSAMP_422:
-        case TJSAMP_440:
-            perPixel = 2;
-            break;
-        default:
-            break;
+JpegHeader readMarkers(PictureFile& file) {
+    // The segments before the first scan (EXIF, ICC) nearly always fit the first read; a file
+    // with more (large XMP blocks) is read further, up to a limit.
+    for (size_t bytes = kHeadBytes;; bytes *= 4) {
+        const unsigned char* head = file.head(bytes);
+        if (auto header = JpegHeader::parse(head, file.headSize())) return *header;
+        if (file.headSize() >= file.size() || bytes >= kMaxHeadBytes) return {};
     }
-    return static_cast<size_t>(2.0 * perPixel * width * height);
 }
 
 }  // namespace
 
-TurboThumbnailer::TurboThumbnailer() : m_decoder(tjInitDecompress()), m_encoder(tjInitCompress()) {}
+TurboThumbnailer::TurboThumbnailer() : m_encoder(tjInitCompress()) {}
 
 TurboThumbnailer::~TurboThumbnailer() {
-    if (m_decoder) tjDestroy(m_decoder);
     if (m_encoder) tjDestroy(m_encoder);
 }
 
-TurboThumbnailer::Outcome TurboThumbnailer::make(const unsigned char* file, size_t size, int longSide,
-                                                 EncodedPicture& out, MemoryGate& gate) {
-    if (!m_decoder || !m_encoder) return Outcome::Declined;
-    const auto header = JpegHeader::parse(file, size);
-    if (!header) return Outcome::Declined;
+TurboThumbnailer::Outcome TurboThumbnailer::make(PictureFile& file, int longSide, EncodedPicture& out,
+                                                 MemoryGate& gate) {
+    if (!m_encoder) return Outcome::Declined;
+    const JpegHeader header = readMarkers(file);
+    // libvips reads JPEGs through the same libjpeg: what it cannot read here, nothing can.
+    auto unreadable = [&] {
+        out = EncodedPicture::failed("not a JPEG that can be read: " + m_decoder.error());
+        return Outcome::Failed;
+    };
+    if (!m_decoder.readHeader(file)) return unreadable();
+    const JpegDecoder::Frame& frame = m_decoder.frame();
+    const int width = frame.width;
+    const int height = frame.height;
+    const int channels = frame.channels;
+    const bool cmyk = channels == 4;
 
-    int width = 0;
-    int height = 0;
-    int subsampling = 0;
-    int colourspace = 0;
-    if (tjDecompressHeader3(m_decoder, file, static_cast<unsigned long>(size), &width, &height, &subsampling,
-                            &colourspace) != 0)
-        return Outcome::Declined;
-    const bool cmyk = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
-    const int channels = cmyk ? 4 : 3;
-
-    const int orientation = header->orientation;
+    const int orientation = header.orientation;
     const bool swaps = orientation >= 5;
     const PixelSize upright =
         fitLongSide(swaps ? PixelSize{height, width} : PixelSize{width, height}, longSide);
     const PixelSize stored = swaps ? PixelSize{upright.height, upright.width} : upright;
 
-    // The smallest of the fast DCT scales (1/8, 1/4, 1/2, 1) that keeps the detail margin.
+    // The smallest of the DCT scales (1/8, 1/4, 1/2, 1) that keeps the detail margin, or when
+    // that needs too much memory, a smaller one that is still no smaller than the thumbnail.
     const int neededWidth = std::min(width, static_cast<int>(kDetailMargin * stored.width));
     const int neededHeight = std::min(height, static_cast<int>(kDetailMargin * stored.height));
-    tjscalingfactor factor{1, 1};
-    for (int denominator : {8, 4, 2}) {
-        const tjscalingfactor candidate{1, denominator};
-        if (TJSCALED(width, candidate) >= neededWidth && TJSCALED(height, candidate) >= neededHeight) {
-            factor = candidate;
+    const int smallestWidth = std::min(width, stored.width);
+    const int smallestHeight = std::min(height, stored.height);
+    const JpegDecoder::Plan plan =
+        m_decoder.plan(neededWidth, neededHeight, smallestWidth, smallestHeight, true);
+    if (!MemoryGate::fits(plan.bytes)) {
+        out = EncodedPicture::failed(MemoryGate::refusal(width, height, plan.bytes));
+        return Outcome::Failed;
+    }
+    std::optional<MemoryGate::Pass> pass(std::in_place, gate, plan.bytes);
+    switch (m_decoder.decode(plan)) {
+        case JpegDecoder::Status::Decoded:
             break;
-        }
-    }
-    const int decodedWidth = TJSCALED(width, factor);
-    const int decodedHeight = TJSCALED(height, factor);
-    if (static_cast<size_t>(decodedWidth) * decodedHeight > kMaxDecodedPixels) return Outcome::Declined;
-
-    m_decoded.resize(static_cast<size_t>(decodedWidth) * decodedHeight * channels);
-    int decoded = 0;
-    {
-        std::optional<MemoryGate::Pass> pass;
-        if (header->progressive) pass.emplace(gate, coefficientBytes(width, height, subsampling, channels));
-        decoded = tjDecompress2(m_decoder, file, static_cast<unsigned long>(size), m_decoded.data(),
-                                decodedWidth, 0, decodedHeight, cmyk ? TJPF_CMYK : TJPF_RGB, 0);
-    }
-    if (decoded != 0) {
-        const std::string message = tjGetErrorStr2(m_decoder);
-        if (tjGetErrorCode(m_decoder) != TJERR_WARNING) return Outcome::Declined;
-        // A warning about a file that ends early means the rest of the picture is grey filler;
-        // other warnings (stray bytes between markers) leave the picture whole.
-        if (message.find("Premature end") != std::string::npos ||
-            message.find("premature end") != std::string::npos) {
-            out = EncodedPicture::failed("the JPEG data ends early (truncated file)");
+        case JpegDecoder::Status::NothingReadable:
+            out = EncodedPicture::failed("the file holds no picture data that can be read");
             return Outcome::Failed;
-        }
+        case JpegDecoder::Status::Failed:
+            return unreadable();
     }
 
+    const std::vector<unsigned char>& decoded = m_decoder.pixels();
     m_scaled.resize(static_cast<size_t>(stored.width) * stored.height * channels);
-    m_resampler.resize(m_decoded.data(), decodedWidth, decodedHeight,
-                       static_cast<size_t>(decodedWidth) * channels, channels,
-                       static_cast<double>(width) * factor.num / factor.denom,
-                       static_cast<double>(height) * factor.num / factor.denom, m_scaled.data(), stored.width,
+    m_resampler.resize(decoded.data(), plan.width, plan.height, static_cast<size_t>(plan.width) * channels,
+                       channels, static_cast<double>(width) / plan.denominator,
+                       static_cast<double>(height) / plan.denominator, m_scaled.data(), stored.width,
                        stored.height);
+    m_decoder.trim();
+    pass.reset();
     const unsigned char* pixels = m_scaled.data();
     // Colour conversion works on the thumbnail-sized picture: a tenth of the pixels of the
     // decode, and far fewer than the full picture.
-    if (cmyk || header->hasForeignProfile()) {
+    if (cmyk || header.hasForeignProfile()) {
         // Adobe's CMYK JPEGs (nearly all of them) store the inks inverted.
-        if (cmyk && header->adobe)
+        if (cmyk && header.adobe)
             for (auto& value : m_scaled) value = static_cast<unsigned char>(255 - value);
         std::string error;
-        if (!convertToSrgb(m_scaled.data(), stored.width, stored.height, channels, header->iccProfile,
+        if (!convertToSrgb(m_scaled.data(), stored.width, stored.height, channels, header.iccProfile,
                            m_converted, error)) {
             out = EncodedPicture::failed(error);
             return Outcome::Failed;
@@ -183,7 +164,17 @@ TurboThumbnailer::Outcome TurboThumbnailer::make(const unsigned char* file, size
         pixels = m_upright.data();
     }
     if (!encode(pixels, upright.width, upright.height, out)) return Outcome::Declined;
+    out.warning = damageWarning(m_decoder.damage());
     return Outcome::Made;
+}
+
+bool TurboThumbnailer::scaleAndEncode(const unsigned char* rgb, int width, int height, double extentX,
+                                      double extentY, PixelSize target, EncodedPicture& out) {
+    if (!m_encoder) return false;
+    m_scaled.resize(static_cast<size_t>(target.width) * target.height * 3);
+    m_resampler.resize(rgb, width, height, static_cast<size_t>(width) * 3, 3, extentX, extentY,
+                       m_scaled.data(), target.width, target.height);
+    return encode(m_scaled.data(), target.width, target.height, out);
 }
 
 bool TurboThumbnailer::encode(const unsigned char* rgb, int width, int height, EncodedPicture& out) {

@@ -4,16 +4,20 @@
 #include <vector>
 
 #include "imaging/encoded_picture.h"
+#include "imaging/image_size.h"
+#include "imaging/jpeg_decoder.h"
 #include "imaging/memory_gate.h"
 #include "imaging/resampler.h"
 
 namespace quillaby::imaging {
 
+class PictureFile;
+
 // The fast way from a JPEG to a thumbnail: decode at the smallest DCT scale that keeps enough
-// detail, low-pass scale to the exact size, convert CMYK or a non-sRGB profile to sRGB on the small
-// result, turn upright by the EXIF orientation and encode. Declines what it does not handle (a
-// picture too big to decode whole, a decoder error libvips may get past), so the caller can use
-// libvips instead. One per thread.
+// detail (JpegDecoder, libjpeg-turbo), low-pass scale to the exact size, convert CMYK or a
+// non-sRGB profile to sRGB on the small result, turn upright by the EXIF orientation and encode
+// (TurboJPEG). A damaged file gives the picture of what could be read and a warning. Declines
+// what libjpeg cannot read at all, so the caller can let libvips word the error. One per thread.
 class TurboThumbnailer {
 public:
     enum class Outcome { Made, Failed, Declined };
@@ -23,15 +27,21 @@ public:
     TurboThumbnailer(const TurboThumbnailer&) = delete;
     TurboThumbnailer& operator=(const TurboThumbnailer&) = delete;
 
-    // Made: out.jpeg holds the thumbnail. Failed: out.error says why (a truncated file).
-    // A progressive JPEG is decoded inside a pass of gate (MemoryGate): its decoder keeps every
-    // coefficient of the picture, tens of MB for a camera photo.
-    Outcome make(const unsigned char* file, size_t size, int longSide, EncodedPicture& out, MemoryGate& gate);
+    // Made: out.jpeg holds the thumbnail, out.warning names damage met on the way. Failed:
+    // out.error says why (nothing in the file can be decoded, or it needs more memory than the
+    // budget allows). Each decode runs inside a pass of gate holding what its plan estimates.
+    Outcome make(PictureFile& file, int longSide, EncodedPicture& out, MemoryGate& gate);
+
+    // The thumbnail, target pixels in size, of an upright sRGB picture decoded elsewhere: width x
+    // height RGB pixels that cover extentX x extentY of their own (a shrunk picture's last row or
+    // column may stand for less than a whole one). False when it cannot be encoded.
+    bool scaleAndEncode(const unsigned char* rgb, int width, int height, double extentX, double extentY,
+                        PixelSize target, EncodedPicture& out);
 
 private:
     bool encode(const unsigned char* rgb, int width, int height, EncodedPicture& out);
 
-    void* m_decoder = nullptr;
+    JpegDecoder m_decoder;
     void* m_encoder = nullptr;
     Resampler m_resampler;
     std::vector<unsigned char> m_decoded;

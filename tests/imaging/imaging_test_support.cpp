@@ -67,6 +67,15 @@ VImage photoLikePicture(int width, int height) {
         .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
+VImage rampPicture(int width, int height) {
+    VImage xy = VImage::xyz(width, height);
+    VImage x = xy[0] * (255.0 / width);
+    VImage y = xy[1] * (255.0 / height);
+    return VImage::bandjoin(std::vector<VImage>{x, y, (x + y) * 0.5})
+        .cast(VIPS_FORMAT_UCHAR)
+        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
 void saveJpeg(const VImage& picture, const std::string& path, int quality) {
     picture.jpegsave(path.c_str(), VImage::option()->set("Q", quality)->set("strip", false));
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 #include <vips/vips8>
@@ -28,6 +29,8 @@ vips::VImage solidPicture(int width, int height, Rgb colour);
 vips::VImage quadrantPicture(int width, int height);
 // Smooth colour ramps with fine detail, like a photo; deterministic.
 vips::VImage photoLikePicture(int width, int height);
+// Colour ramps only: quick to make at camera sizes, where photoLikePicture takes seconds.
+vips::VImage rampPicture(int width, int height);
 
 // Saves as JPEG keeping metadata such as an "orientation" or "icc-profile-data" set on the image.
 void saveJpeg(const vips::VImage& picture, const std::string& path, int quality = 95);

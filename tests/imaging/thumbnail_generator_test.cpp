@@ -26,6 +26,7 @@ struct FolderJob {
     std::vector<std::string> photos;
     std::vector<std::string> movies;
     std::string indexImageSource;
+    std::string damagedPlaceholder;
     int thumbnailSize = 160;
     float indexImageSize = 320;
 
@@ -44,6 +45,7 @@ struct FolderJob {
         const fs::path folder = fs::path(imageFolder).parent_path();
         job.indexImage = IndexImageTarget{indexImageSource, imageFolder + indexImageSource,
                                           (folder.parent_path() / "Album/img" / (folder.filename().string() + ".jpg")).string()};
+        job.damagedPlaceholder = damagedPlaceholder;
         job.thumbnailSize = thumbnailSize;
         job.indexImageLongSide = indexImageLongSide(indexImageSize);
         return job;
@@ -173,34 +175,56 @@ TEST_F(ThumbnailGeneratorTest, SharedThumbnailNamesEndAsInListOrder) {
     }
 }
 
-TEST_F(ThumbnailGeneratorTest, DamagedPhotosAreReportedAndSkipped) {
-    addPhoto("a.jpg", kRed);
-    addPhoto("b-truncated.jpg", kRed);
-    addPhoto("c-empty.jpg", kRed);
-    addPhoto("d.jpg", kGreen);
-    test::saveJpeg(test::photoLikePicture(600, 400), photo("b-truncated.jpg"));
-    auto bytes = test::readBytes(photo("b-truncated.jpg"));
-    bytes.resize(bytes.size() / 2);
-    test::writeBytes(photo("b-truncated.jpg"), bytes);
-    test::writeBytes(photo("c-empty.jpg"), {});
-    // Thumbnails of an earlier run, when these photos were still whole.
-    fs::create_directories(m_job.imageFolder + "index");
-    test::saveJpeg(test::solidPicture(16, 12, kBlue), thumbnail("b-truncated.jpg"));
-    test::saveJpeg(test::solidPicture(16, 12, kBlue), thumbnail("c-empty.jpg"));
+// A photo cut short gets the thumbnail of what could be read and a warning, and the run still
+// succeeds; an empty one is reported, counted and gets the damaged-photo picture, or, when the
+// job names none, no thumbnail (one left from an earlier run would show a stale picture).
+TEST_F(ThumbnailGeneratorTest, DamagedPhotosAreWarnedAboutOrSubstituted) {
+    const Rgb kSubstituteColour{90, 90, 90};
+    test::saveJpeg(test::solidPicture(64, 48, kSubstituteColour), m_root.folder() + "app/damaged.jpg");
+    for (bool substitute : {true, false}) {
+        SCOPED_TRACE(substitute ? "with a substitute" : "without one");
+        fs::remove_all(m_job.imageFolder);
+        fs::create_directories(m_job.imageFolder);
+        m_job.photos.clear();
+        m_job.damagedPlaceholder = substitute ? m_root.folder() + "app/damaged.jpg" : "";
+        addPhoto("a.jpg", kRed);
+        addPhoto("b-cut.jpg", kRed, 600, 400);
+        addPhoto("c-empty.jpg", kRed);
+        addPhoto("d.jpg", kGreen);
+        auto bytes = test::readBytes(photo("b-cut.jpg"));
+        bytes.resize(bytes.size() / 2);
+        test::writeBytes(photo("b-cut.jpg"), bytes);
+        test::writeBytes(photo("c-empty.jpg"), {});
+        // A thumbnail of an earlier run, when the photo was still whole.
+        fs::create_directories(m_job.imageFolder + "index");
+        test::saveJpeg(test::solidPicture(16, 12, kBlue), thumbnail("c-empty.jpg"));
 
-    test::RecordingHost host;
-    const core::JobResult result = createThumbnails(m_job.build(), host);
+        test::RecordingHost host;
+        const core::JobResult result = createThumbnails(m_job.build(), host);
 
-    EXPECT_TRUE(result.completed());
-    EXPECT_EQ(result.failedPictures, 2);
-    EXPECT_EQ(host.lines("failed:"),
-              (std::vector<std::string>{photo("b-truncated.jpg"), photo("c-empty.jpg")}));
-    EXPECT_EQ(host.percents, (std::vector<int>{0, 25, 50, 75, 100}));
-    EXPECT_FALSE(fs::exists(thumbnail("b-truncated.jpg")));
-    EXPECT_FALSE(fs::exists(thumbnail("c-empty.jpg")));
-    EXPECT_TRUE(looksLike("a.jpg", kRed));
-    EXPECT_TRUE(looksLike("d.jpg", kGreen));
-    EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created!"});
+        EXPECT_TRUE(result.completed());
+        EXPECT_EQ(result.failedPictures, 1);
+        EXPECT_EQ(host.lines("failed:"), std::vector<std::string>{photo("c-empty.jpg")});
+        EXPECT_EQ(host.failureReasons[photo("c-empty.jpg")], "the file is empty");
+        EXPECT_EQ(host.lines("warning:"),
+                  std::vector<std::string>{
+                      photo("b-cut.jpg") +
+                      ": damaged: the picture ends early; the thumbnail shows what could be read"});
+        EXPECT_EQ(host.percents, (std::vector<int>{0, 25, 50, 75, 100}));
+        const auto cut = test::load(thumbnail("b-cut.jpg"));
+        EXPECT_EQ(test::sizeOf(cut), (PixelSize{160, 107}));
+        EXPECT_LT(test::colourDistance(test::pixelAt(cut, 80, 10), kRed), 20)
+            << "the part that could be read";
+        if (substitute) {
+            EXPECT_TRUE(looksLike("c-empty.jpg", kSubstituteColour));
+            EXPECT_EQ(test::sizeOf(test::load(thumbnail("c-empty.jpg"))), (PixelSize{160, 120}));
+        } else {
+            EXPECT_FALSE(fs::exists(thumbnail("c-empty.jpg")));
+        }
+        EXPECT_TRUE(looksLike("a.jpg", kRed));
+        EXPECT_TRUE(looksLike("d.jpg", kGreen));
+        EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created!"});
+    }
 }
 
 TEST_F(ThumbnailGeneratorTest, UnwritableThumbnailWarnsAndGoesOn) {

@@ -122,25 +122,42 @@ TEST_F(ThumbnailMakerTest, AnimationGivesItsFirstFrame) {
     EXPECT_LE(test::colourDistance(test::pixelAt(thumb, 45, 30), {255, 0, 0}), 30);
 }
 
-// A picture that cannot be read completely fails; it never yields a picture with a grey remainder.
-TEST_F(ThumbnailMakerTest, DamagedFilesFail) {
-    test::saveJpeg(test::photoLikePicture(800, 600), file("whole.jpg"));
+// A photo cut short gives the thumbnail of what could be read, the rest grey, with a warning;
+// through our JPEG reader and through libvips alike. A file with nothing decodable gives none.
+TEST_F(ThumbnailMakerTest, DamagedFileGivesWhatCouldBeRead) {
+    const VImage source = test::photoLikePicture(800, 600);
+    test::saveJpeg(source, file("whole.jpg"));
+    source.pngsave(file("whole.png").c_str());
+    for (const char* name : {"whole.jpg", "whole.png"}) {
+        SCOPED_TRACE(name);
+        const VImage expected = thumbnailOf(file(name), 160);
+        const auto bytes = test::readBytes(file(name));
+        const std::string cut = file(std::string("cut-") + name);
+        test::writeBytes(cut, {bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() * 6 / 10)});
+        const EncodedPicture picture = m_maker.make(cut, 160);
+        ASSERT_TRUE(picture.ok()) << picture.error;
+        EXPECT_EQ(picture.warning, "damaged: the picture ends early; the thumbnail shows what could be read");
+        m_bytes = picture.jpeg;
+        const VImage thumb = VImage::new_from_buffer(m_bytes.data(), m_bytes.size(), "");
+        ASSERT_EQ(test::sizeOf(thumb), test::sizeOf(expected));
+        for (int x : {10, 80, 150})
+            EXPECT_LT(test::colourDistance(test::pixelAt(thumb, x, 10), test::pixelAt(expected, x, 10)), 16)
+                << x;
+        if (std::string(name) == "whole.jpg") {  // libjpeg leaves what it could not read grey
+            EXPECT_LT(test::colourDistance(test::pixelAt(thumb, 80, 115), {128, 128, 128}), 12);
+        }
+    }
+    EXPECT_TRUE(m_maker.make(file("whole.jpg"), 160).warning.empty());
+
     const auto whole = test::readBytes(file("whole.jpg"));
-    test::writeBytes(file("truncated.jpg"), {whole.begin(), whole.begin() + whole.size() * 6 / 10});
     test::writeBytes(file("header-only.jpg"), {whole.begin(), whole.begin() + 700});
     test::writeBytes(file("empty.jpg"), {});
     test::writeBytes(file("garbage.jpg"), std::vector<unsigned char>(5000, 0x5a));
-    test::photoLikePicture(300, 200).pngsave(file("whole.png").c_str());
-    const auto png = test::readBytes(file("whole.png"));
-    test::writeBytes(file("truncated.png"), {png.begin(), png.begin() + png.size() / 2});
-
-    for (const char* name :
-         {"truncated.jpg", "header-only.jpg", "empty.jpg", "garbage.jpg", "truncated.png", "missing.jpg"}) {
+    for (const char* name : {"header-only.jpg", "empty.jpg", "garbage.jpg", "missing.jpg"}) {
         const EncodedPicture picture = m_maker.make(file(name), 160);
         EXPECT_FALSE(picture.ok()) << name;
         EXPECT_TRUE(picture.jpeg.empty()) << name;
     }
-    EXPECT_TRUE(m_maker.make(file("whole.jpg"), 160).ok());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "imaging/picture_file.h"
 #include "imaging/thumbnail_geometry.h"
 #include "tests/imaging/imaging_test_support.h"
 
@@ -20,15 +21,15 @@ double psnr(const VImage& a, const VImage& b) {
 class TurboThumbnailerTest : public ::testing::Test {
 protected:
     TurboThumbnailer::Outcome make(const std::string& name, int longSide) {
-        m_file = test::readBytes(m_folder.folder() + name);
         m_picture = {};
-        return m_turbo.make(m_file.data(), m_file.size(), longSide, m_picture, m_gate);
+        if (!m_file.open(m_folder.folder() + name)) ADD_FAILURE() << name << ": " << m_file.error();
+        return m_turbo.make(m_file, longSide, m_picture, m_gate);
     }
 
     test::TempFolder m_folder;
     TurboThumbnailer m_turbo;
     MemoryGate m_gate;
-    std::vector<unsigned char> m_file;
+    PictureFile m_file;
     EncodedPicture m_picture;
 };
 
@@ -68,7 +69,8 @@ TEST_F(TurboThumbnailerTest, MatchesAFilteredFullDecode) {
 }
 
 // CMYK and foreign profiles stay on the fast path (their colours are checked through
-// ThumbnailMaker); what is not a JPEG goes to libvips; a cut file fails outright.
+// ThumbnailMaker); a cut file gives what could be read and a warning; what libjpeg cannot read
+// fails with its reason.
 TEST_F(TurboThumbnailerTest, OutcomeByKindOfFile) {
     test::saveJpeg((VImage::black(64, 48, VImage::option()->set("bands", 4)) + 30)
                        .cast(VIPS_FORMAT_UCHAR)
@@ -86,10 +88,12 @@ TEST_F(TurboThumbnailerTest, OutcomeByKindOfFile) {
 
     EXPECT_EQ(make("cmyk.jpg", 160), TurboThumbnailer::Outcome::Made);
     EXPECT_EQ(make("profile.jpg", 160), TurboThumbnailer::Outcome::Made);
-    EXPECT_EQ(make("not-a-jpeg.jpg", 160), TurboThumbnailer::Outcome::Declined);
-    EXPECT_EQ(make("truncated.jpg", 160), TurboThumbnailer::Outcome::Failed);
-    EXPECT_FALSE(m_picture.error.empty());
+    EXPECT_EQ(make("not-a-jpeg.jpg", 160), TurboThumbnailer::Outcome::Failed);
+    EXPECT_NE(m_picture.error.find("not a JPEG"), std::string::npos) << m_picture.error;
+    EXPECT_EQ(make("truncated.jpg", 160), TurboThumbnailer::Outcome::Made);
+    EXPECT_EQ(m_picture.warning, "damaged: the picture ends early; the thumbnail shows what could be read");
     EXPECT_EQ(make("whole.jpg", 160), TurboThumbnailer::Outcome::Made);
+    EXPECT_TRUE(m_picture.warning.empty());
 }
 
 }  // namespace

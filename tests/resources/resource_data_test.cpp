@@ -142,7 +142,8 @@ TEST(PlaceholderPictures, HaveTheirSizes) {
         const char* file;
         int width, height;
     };
-    const Expect pictures[] = {{"AVI.jpg", 640, 480}, {"MPEG.jpg", 640, 480}, {"noimage.jpg", 320, 240}};
+    const Expect pictures[] = {
+        {"AVI.jpg", 640, 480}, {"MPEG.jpg", 640, 480}, {"damaged.jpg", 640, 480}, {"noimage.jpg", 320, 240}};
     for (const auto& p : pictures) {
         const QImage image(resources() + "/" + p.file, "JPG");
         ASSERT_FALSE(image.isNull()) << p.file;

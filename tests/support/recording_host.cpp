@@ -55,9 +55,10 @@ void RecordingHost::showWarning(const std::string& text) {
     warnings.push_back(text);
 }
 
-void RecordingHost::pictureFailed(const std::string& path, const std::string&) {
+void RecordingHost::pictureFailed(const std::string& path, const std::string& reason) {
     events.push_back("failed:" + path);
     failedPictures.push_back(path);
+    failureReasons[path] = reason;
 }
 
 void RecordingHost::openDocument(const std::string& path) {

@@ -4,6 +4,7 @@
 // and by kind; answers questions as told; formats dates the way an English system does
 // ("Friday, December 07, 2001" and "12/7/2001").
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ public:
     std::vector<std::string> informations;
     std::vector<std::string> warnings;
     std::vector<std::string> failedPictures;
+    std::map<std::string, std::string> failureReasons;  // by path, the last reason reported
     std::vector<std::string> openedDocuments;
 
     bool answerYes = false;

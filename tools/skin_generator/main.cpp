@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     for (const SkinPalette& palette : skinPalettes()) ok = writeSkin(palette, skins) && ok;
     ok = save(PlaceholderArt::movie(QStringLiteral("AVI")), resources.filePath("AVI.jpg"), "JPG", 90) && ok;
     ok = save(PlaceholderArt::movie(QStringLiteral("MPEG")), resources.filePath("MPEG.jpg"), "JPG", 90) && ok;
+    ok = save(PlaceholderArt::damagedPhoto(), resources.filePath("damaged.jpg"), "JPG", 90) && ok;
     ok = save(PlaceholderArt::noImage(), resources.filePath("noimage.jpg"), "JPG", 90) && ok;
     return ok ? 0 : 1;
 }

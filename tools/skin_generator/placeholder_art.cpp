@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRadialGradient>
 
 #include "tools/skin_generator/skin_painter.h"
@@ -51,6 +52,73 @@ QImage PlaceholderArt::movie(const QString& formatName) {
     p.setFont(font);
     p.setPen(QColor(0xf4, 0xf6, 0xf9));
     p.drawText(QRect(0, height / 2 + 56, width, 96), Qt::AlignCenter, formatName);
+    return image;
+}
+
+QImage PlaceholderArt::damagedPhoto() {
+    constexpr int width = 640;
+    constexpr int height = 480;
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+
+    QLinearGradient back(0, 0, 0, height);
+    back.setColorAt(0, QColor(0xee, 0xea, 0xe4));
+    back.setColorAt(1, QColor(0xd9, 0xd3, 0xca));
+    p.fillRect(image.rect(), back);
+
+    // A photograph torn along a jagged line, its two halves drawn apart.
+    const QRectF photo(170, 58, 300, 220);
+    const QPointF tear[] = {{112, 0}, {98, 52}, {140, 96}, {116, 150}, {150, 220}};
+    auto piece = [&](std::initializer_list<QPointF> before, bool reversed,
+                     std::initializer_list<QPointF> after) {
+        QPolygonF outline;
+        for (const QPointF& point : before) outline << photo.topLeft() + point;
+        for (int i = 0; i < 5; ++i) outline << photo.topLeft() + tear[reversed ? 4 - i : i];
+        for (const QPointF& point : after) outline << photo.topLeft() + point;
+        QPainterPath path;
+        path.addPolygon(outline);
+        path.closeSubpath();
+        return path;
+    };
+    const QPainterPath left = piece({{0, 0}}, false, {{0, 220}});
+    const QPainterPath right = piece({{300, 0}, {300, 220}}, true, {});
+
+    auto drawHalf = [&](const QPainterPath& half, QPointF shift, qreal angle) {
+        p.save();
+        p.translate(photo.center() + shift);
+        p.rotate(angle);
+        p.translate(-photo.center());
+        p.fillPath(half.translated(4, 5), QColor(0, 0, 0, 40));  // shadow
+        p.fillPath(half, QColor(0xfb, 0xfa, 0xf7));
+        // The picture inside the white border: sky and a hill, faded.
+        QPainterPath inner;
+        inner.addRect(photo.adjusted(14, 14, -14, -14));
+        QLinearGradient sky(photo.topLeft(), photo.bottomLeft());
+        sky.setColorAt(0, QColor(0x9d, 0xb7, 0xcc));
+        sky.setColorAt(1, QColor(0xc9, 0xd6, 0xdf));
+        p.fillPath(inner.intersected(half), sky);
+        QPainterPath hill;
+        hill.moveTo(photo.left() + 14, photo.bottom() - 14);
+        hill.cubicTo(photo.left() + 90, photo.top() + 110, photo.left() + 190, photo.top() + 130,
+                     photo.right() - 14, photo.top() + 150);
+        hill.lineTo(photo.right() - 14, photo.bottom() - 14);
+        hill.closeSubpath();
+        p.fillPath(hill.intersected(inner.intersected(half)), QColor(0x8f, 0xa8, 0x86));
+        p.setPen(QPen(QColor(0x9a, 0x92, 0x86), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(half);
+        p.restore();
+    };
+    drawHalf(left, QPointF(-18, 6), -4);
+    drawHalf(right, QPointF(18, -2), 3);
+
+    // The caption, large enough to read on a 160-pixel thumbnail.
+    QFont font = captionFont(64, true);
+    p.setFont(font);
+    p.setPen(QColor(0x5a, 0x4f, 0x45));
+    p.drawText(QRect(0, 318, width, 90), Qt::AlignCenter, QStringLiteral("Damaged photo"));
     return image;
 }
 

@@ -1,0 +1,169 @@
+#include "imaging/dc_coefficient_store.h"
+
+#include <jerror.h>
+
+#include <new>
+
+namespace quillaby::imaging {
+namespace {
+
+// libjpeg pads each component to whole MCUs: blocks a row and block rows.
+size_t paddedWidth(const jpeg_component_info& component) {
+    return (component.width_in_blocks + component.h_samp_factor - 1) / component.h_samp_factor *
+           size_t(component.h_samp_factor);
+}
+
+size_t paddedHeight(const jpeg_component_info& component) {
+    return (component.height_in_blocks + component.v_samp_factor - 1) / component.v_samp_factor *
+           size_t(component.v_samp_factor);
+}
+
+}  // namespace
+
+struct DcCoefficientStore::Array {
+    JDIMENSION blocksPerRow = 0;
+    JDIMENSION rows = 0;
+    JDIMENSION maxAccess = 0;
+    bool whole = false;                  // every coefficient kept, served in place
+    std::vector<JCOEF> coefficients;     // whole: rows x blocksPerRow blocks; else their DC values
+    std::vector<JCOEF> window;           // not whole: maxAccess rows of blocks
+    std::vector<JBLOCKROW> rowPointers;  // into window, or into coefficients when whole
+    JDIMENSION windowStart = 0;
+    JDIMENSION windowRows = 0;
+    bool dirty = false;  // the window may hold DC values not yet kept
+};
+
+DcCoefficientStore::DcCoefficientStore() = default;
+DcCoefficientStore::~DcCoefficientStore() = default;
+
+void DcCoefficientStore::install(j_decompress_ptr cinfo) {
+    cinfo->client_data = this;
+    m_request = cinfo->mem->request_virt_barray;
+    m_realize = cinfo->mem->realize_virt_arrays;
+    m_access = cinfo->mem->access_virt_barray;
+    cinfo->mem->request_virt_barray = &DcCoefficientStore::request;
+    cinfo->mem->realize_virt_arrays = &DcCoefficientStore::realize;
+    cinfo->mem->access_virt_barray = &DcCoefficientStore::access;
+}
+
+void DcCoefficientStore::reset(bool enabled, std::vector<bool> wholeBlocks) {
+    m_arrays.clear();
+    m_enabled = enabled;
+    m_passing = false;
+    m_wholeBlocks = std::move(wholeBlocks);
+}
+
+size_t DcCoefficientStore::estimate(j_decompress_ptr cinfo, const std::vector<bool>& wholeBlocks) {
+    size_t bytes = 0;
+    for (int i = 0; i < cinfo->num_components; ++i) {
+        const jpeg_component_info& component = cinfo->comp_info[i];
+        const size_t blocks = paddedWidth(component) * paddedHeight(component);
+        if (size_t(i) < wholeBlocks.size() && wholeBlocks[size_t(i)]) {
+            bytes += blocks * sizeof(JBLOCK);
+        } else {
+            // libjpeg asks for windows up to five iMCU rows high (for block smoothing).
+            bytes += blocks * sizeof(JCOEF) +
+                     paddedWidth(component) * 5 * size_t(component.v_samp_factor) * sizeof(JBLOCK);
+        }
+    }
+    return bytes;
+}
+
+size_t DcCoefficientStore::fullEstimate(j_decompress_ptr cinfo) {
+    size_t bytes = 0;
+    for (int i = 0; i < cinfo->num_components; ++i)
+        bytes += paddedWidth(cinfo->comp_info[i]) * paddedHeight(cinfo->comp_info[i]) * sizeof(JBLOCK);
+    return bytes;
+}
+
+DcCoefficientStore& DcCoefficientStore::of(j_common_ptr cinfo) {
+    return *static_cast<DcCoefficientStore*>(cinfo->client_data);
+}
+
+DcCoefficientStore::Array* DcCoefficientStore::owned(jvirt_barray_ptr array) const {
+    for (const auto& mine : m_arrays)
+        if (reinterpret_cast<jvirt_barray_ptr>(mine.get()) == array) return mine.get();
+    return nullptr;
+}
+
+void DcCoefficientStore::keepWindow(Array& array) {
+    const JDIMENSION width = array.blocksPerRow;
+    for (JDIMENSION row = 0; row < array.windowRows; ++row) {
+        const JCOEF* blocks = array.window.data() + size_t{row} * width * DCTSIZE2;
+        JCOEF* dc = array.coefficients.data() + size_t{array.windowStart + row} * width;
+        for (JDIMENSION block = 0; block < width; ++block) dc[block] = blocks[size_t{block} * DCTSIZE2];
+    }
+}
+
+jvirt_barray_ptr DcCoefficientStore::request(j_common_ptr cinfo, int pool, boolean preZero,
+                                             JDIMENSION blocksPerRow, JDIMENSION rows, JDIMENSION maxAccess) {
+    DcCoefficientStore& store = of(cinfo);
+    if (!store.m_enabled) return store.m_request(cinfo, pool, preZero, blocksPerRow, rows, maxAccess);
+    Array* array = nullptr;
+    try {
+        store.m_arrays.push_back(std::make_unique<Array>());
+        array = store.m_arrays.back().get();
+    } catch (const std::bad_alloc&) {
+        array = nullptr;
+    }
+    // Raised outside the handler: the error exit leaves this frame by longjmp.
+    if (!array) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 90);
+    const size_t index = store.m_arrays.size() - 1;
+    array->blocksPerRow = blocksPerRow;
+    array->rows = rows;
+    array->maxAccess = maxAccess;
+    array->whole = index < store.m_wholeBlocks.size() && store.m_wholeBlocks[index];
+    return reinterpret_cast<jvirt_barray_ptr>(array);
+}
+
+void DcCoefficientStore::realize(j_common_ptr cinfo) {
+    DcCoefficientStore& store = of(cinfo);
+    bool allocated = true;
+    try {
+        for (const auto& array : store.m_arrays) {
+            const size_t blocks = size_t{array->rows} * array->blocksPerRow;
+            if (array->whole) {
+                array->coefficients.assign(blocks * DCTSIZE2, 0);
+                array->rowPointers.resize(array->rows);
+                for (JDIMENSION row = 0; row < array->rows; ++row)
+                    array->rowPointers[row] = reinterpret_cast<JBLOCKROW>(
+                        array->coefficients.data() + size_t{row} * array->blocksPerRow * DCTSIZE2);
+            } else {
+                array->coefficients.assign(blocks, 0);
+                array->window.assign(size_t{array->maxAccess} * array->blocksPerRow * DCTSIZE2, 0);
+                array->rowPointers.resize(array->maxAccess);
+                for (JDIMENSION row = 0; row < array->maxAccess; ++row)
+                    array->rowPointers[row] = reinterpret_cast<JBLOCKROW>(
+                        array->window.data() + size_t{row} * array->blocksPerRow * DCTSIZE2);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        allocated = false;
+    }
+    if (!allocated) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 91);
+    store.m_realize(cinfo);
+}
+
+JBLOCKARRAY DcCoefficientStore::access(j_common_ptr cinfo, jvirt_barray_ptr handle, JDIMENSION startRow,
+                                       JDIMENSION rowCount, boolean writable) {
+    DcCoefficientStore& store = of(cinfo);
+    Array* array = store.owned(handle);
+    if (!array) return store.m_access(cinfo, handle, startRow, rowCount, writable);
+    if (startRow + rowCount > array->rows || rowCount > array->maxAccess || array->rowPointers.empty())
+        ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+    if (array->whole || store.m_passing) return array->rowPointers.data() + (array->whole ? startRow : 0);
+
+    if (array->dirty) keepWindow(*array);
+    const JDIMENSION width = array->blocksPerRow;
+    for (JDIMENSION row = 0; row < rowCount; ++row) {
+        JCOEF* blocks = array->window.data() + size_t{row} * width * DCTSIZE2;
+        const JCOEF* dc = array->coefficients.data() + size_t{startRow + row} * width;
+        for (JDIMENSION block = 0; block < width; ++block) blocks[size_t{block} * DCTSIZE2] = dc[block];
+    }
+    array->windowStart = startRow;
+    array->windowRows = rowCount;
+    array->dirty = writable;
+    return array->rowPointers.data();
+}
+
+}  // namespace quillaby::imaging
