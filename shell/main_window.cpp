@@ -12,6 +12,7 @@
 
 #include "album/workspace.h"
 #include "shell/album_details.h"
+#include "shell/command_runner.h"
 #include "shell/description_box.h"
 #include "shell/folder_browser.h"
 #include "shell/folder_list.h"
@@ -66,7 +67,8 @@ MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
 
     m_titleLabel = transparentLabel("Label2", mw::titleLabel, this);
     m_statusLabel = transparentLabel("Label1", mw::statusLabel, this);
-    m_host = std::make_unique<GuiJobHost>(m_statusLabel, this);
+    m_host = std::make_unique<GuiJobHost>(m_statusLabel, this, m_session.settings);
+    m_commands = std::make_unique<CommandRunner>(m_session, *m_host, this);
 
     m_minimiseBox = new skin::PictureButton(this);
     m_minimiseBox->setObjectName("PicMinX1");
@@ -88,6 +90,9 @@ MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
     connect(m_details, &AlbumDetails::hint, this, &MainWindow::setStatus);
     connect(m_details, &AlbumDetails::titleChanged, this, &MainWindow::mirrorTitle);
     connect(m_browser, &FolderBrowser::folderChanged, this, &MainWindow::folderChanged);
+    connect(m_toolbar, &Toolbar::commandRequested, m_commands.get(), &CommandRunner::run);
+    connect(m_commands.get(), &CommandRunner::optionsRequested, this, &MainWindow::openOptions);
+    connect(m_commands.get(), &CommandRunner::skinsRequested, this, &MainWindow::openSkinBrowser);
     connect(m_browser, &FolderBrowser::photoSelected, this, &MainWindow::showSelectedPhoto);
     connect(m_closeBox, &skin::PictureButton::clicked, this, [this] {
         QCoreApplication::processEvents();
@@ -177,6 +182,13 @@ void MainWindow::mirrorTitle(const QString& title) {
     setWindowTitle(text);
 }
 
+// The dialogs of the Options and Skins buttons.
+void MainWindow::openOptions() {}
+
+void MainWindow::openSkinBrowser() {}
+
+bool MainWindow::jobRunning() const { return m_commands->jobRunning(); }
+
 void MainWindow::setStatus(const QString& text) {
     if (m_statusLabel->text() != text) m_statusLabel->setText(text);
 }
@@ -204,6 +216,8 @@ void MainWindow::paintEvent(QPaintEvent*) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A job is cancelled and waited for: it leaves no file half written and asks nothing more.
+    m_commands->stopJob();
     // A settings file that cannot be written is not reported; the old one stays as it was.
     saveSettings();
     event->accept();

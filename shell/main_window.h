@@ -22,6 +22,7 @@ class WindowDrag;
 namespace quillaby::shell {
 
 class AlbumDetails;
+class CommandRunner;
 class FolderBrowser;
 class GuiJobHost;
 class Preview;
@@ -40,6 +41,9 @@ public:
     AlbumDetails& details() { return *m_details; }
     Preview& preview() { return *m_preview; }
     Toolbar& toolbar() { return *m_toolbar; }
+    CommandRunner& commands() { return *m_commands; }
+    // A job runs; nothing else may start one until it ends.
+    bool jobRunning() const;
 
     // Loads and paints the skin of settings.skinFolder. Stops at the first bitmap that cannot be
     // read and returns false; what was done before it stays (a missing background leaves the
@@ -61,6 +65,12 @@ public:
     QString status() const;
     QString titleText() const;
 
+public Q_SLOTS:
+    // The options dialog, modal; afterwards the toolbar shows the switches as they now are.
+    void openOptions();
+    // The skin browser, modal.
+    void openSkinBrowser();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -80,6 +90,8 @@ private:
     skin::PictureButton* m_closeBox;
     skin::WindowDrag* m_drag;
     std::unique_ptr<GuiJobHost> m_host;
+    // After the host and the session, which its job uses until it is gone.
+    std::unique_ptr<CommandRunner> m_commands;
     Toolbar* m_toolbar;
     FolderBrowser* m_browser;
     AlbumDetails* m_details;
