@@ -17,6 +17,7 @@
 #include "imaging/vips_runtime.h"
 #include "shell/folder_browser.h"
 #include "shell/main_window.h"
+#include "shell/session_end.h"
 #include "skin/guide_window.h"
 
 namespace {
@@ -71,6 +72,8 @@ int main(int argc, char* argv[]) {
     }
 
     MainWindow window(quillaby::album::applicationFolder());
+    // The session's end closes the window like its close box: a running job stops, settings are saved.
+    quillaby::shell::SessionEnd sessionEnd;
     centreOnScreen(window);
     window.loadSettings();
 

@@ -12,6 +12,7 @@
 
 #include "album/workspace.h"
 #include "shell/album_details.h"
+#include "shell/command_runner.h"
 #include "shell/description_box.h"
 #include "shell/folder_browser.h"
 #include "shell/folder_list.h"
@@ -68,7 +69,8 @@ MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
 
     m_titleLabel = transparentLabel("Label2", mw::titleLabel, this);
     m_statusLabel = transparentLabel("Label1", mw::statusLabel, this);
-    m_host = std::make_unique<GuiJobHost>(m_statusLabel, this);
+    m_host = std::make_unique<GuiJobHost>(m_statusLabel, this, m_session.settings);
+    m_commands = std::make_unique<CommandRunner>(m_session, *m_host, this);
 
     m_minimiseBox = new skin::PictureButton(this);
     m_minimiseBox->setObjectName("PicMinX1");
@@ -90,6 +92,9 @@ MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
     connect(m_details, &AlbumDetails::hint, this, &MainWindow::setStatus);
     connect(m_details, &AlbumDetails::titleChanged, this, &MainWindow::mirrorTitle);
     connect(m_browser, &FolderBrowser::folderChanged, this, &MainWindow::folderChanged);
+    connect(m_toolbar, &Toolbar::commandRequested, m_commands.get(), &CommandRunner::run);
+    connect(m_commands.get(), &CommandRunner::optionsRequested, this, &MainWindow::openOptions);
+    connect(m_commands.get(), &CommandRunner::skinsRequested, this, &MainWindow::openSkinBrowser);
     connect(m_browser, &FolderBrowser::photoSelected, this, &MainWindow::showSelectedPhoto);
     connect(m_closeBox, &skin::PictureButton::clicked, this, [this] {
         QCoreApplication::processEvents();
@@ -199,6 +204,7 @@ void MainWindow::showSwitches() {
     // with the on images of the switches that are on.
     m_toolbar->applySkin(m_sheet);
 }
+bool MainWindow::jobRunning() const { return m_commands->jobRunning(); }
 
 void MainWindow::setStatus(const QString& text) {
     if (m_statusLabel->text() != text) m_statusLabel->setText(text);
@@ -232,6 +238,8 @@ void MainWindow::paintEvent(QPaintEvent*) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A job is cancelled and waited for: it leaves no file half written and asks nothing more.
+    m_commands->stopJob();
     // A settings file that cannot be written is not reported; the old one stays as it was.
     saveSettings();
     event->accept();

@@ -23,6 +23,7 @@ class WindowDrag;
 namespace quillaby::shell {
 
 class AlbumDetails;
+class CommandRunner;
 class FolderBrowser;
 class GuiJobHost;
 class Preview;
@@ -41,6 +42,9 @@ public:
     AlbumDetails& details() { return *m_details; }
     Preview& preview() { return *m_preview; }
     Toolbar& toolbar() { return *m_toolbar; }
+    CommandRunner& commands() { return *m_commands; }
+    // A job runs; nothing else may start one until it ends.
+    bool jobRunning() const;
 
     // Loads and paints the skin of settings.skinFolder. Both bitmaps are read before anything is
     // painted: when one cannot be read the window stays exactly as it was, false is returned and
@@ -89,6 +93,8 @@ private:
     skin::PictureButton* m_closeBox;
     skin::WindowDrag* m_drag;
     std::unique_ptr<GuiJobHost> m_host;
+    // After the host and the session, which its job uses until it is gone.
+    std::unique_ptr<CommandRunner> m_commands;
     Toolbar* m_toolbar;
     FolderBrowser* m_browser;
     AlbumDetails* m_details;

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include "album/album_session.h"
 #include "shell/main_window.h"
@@ -35,6 +37,21 @@ QImage restImage(int cell, const album::Settings& settings) {
 }
 
 }  // namespace
+
+// The Options and Skins buttons open modal dialogs: while one of these lives, each is closed
+// (Cancel) as soon as it shows.
+class ModalCloser {
+public:
+    ModalCloser() {
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        });
+        m_timer.start(0);
+    }
+
+private:
+    QTimer m_timer;
+};
 
 class ToolbarTest : public QObject {
     Q_OBJECT
@@ -156,7 +173,10 @@ private Q_SLOTS:
         const QRect shown(cell * 25, 0, std::min(25, mw::toolbar.w - cell * 25), 25);
         const QImage sheet = GuiFixture::sheet(1, GuiFixture::kDefaultColours);
         QVERIFY(test::samePixels(toolbar.face().copy(shown), sheet.copy(shown.translated(0, 26))));
-        QTest::mouseRelease(&toolbar, button, keys, release);
+        {
+            const ModalCloser closer;
+            QTest::mouseRelease(&toolbar, button, keys, release);
+        }
 
         QCOMPARE(requested.count(), command < 0 ? 0 : 1);
         if (command >= 0) {
@@ -207,7 +227,10 @@ private Q_SLOTS:
             settings.autoIndex = false;
             settings.autoThumbnails = false;
         });
-        QTest::mouseClick(&toolbar, Qt::LeftButton, {}, QPoint(90, 12));
+        {
+            const ModalCloser closer;
+            QTest::mouseClick(&toolbar, Qt::LeftButton, {}, QPoint(90, 12));
+        }
         QVERIFY(test::samePixels(toolbar.face().copy(cellRect(1)), sheetPiece(mw::toolbarButtonRest[1])));
         QVERIFY(test::samePixels(toolbar.face().copy(cellRect(2)), sheetPiece(mw::toolbarButtonRest[2])));
     }

@@ -1,0 +1,25 @@
+#include "album/album_index_image.h"
+
+#include "album/photo_info.h"
+#include "album/workspace.h"
+#include "imaging/index_image.h"
+
+namespace quillaby::album {
+
+core::JobResult setIndexImage(const AlbumJob& job, core::JobHost& host) {
+    const std::string target = indexImagePath(job.imageFolder);
+    if (target.empty()) return noCollectionStop(host);
+    if (const core::Status written = writePhotoInfo(job.imageFolder + "info.txt", job.details); !written)
+        return core::JobResult::stopped(written.error());
+
+    const std::string& source = job.details.indexImageSource;
+    const core::JobResult result =
+        imaging::createIndexImage({source, job.imageFolder + source, target},
+                                  imaging::indexImageLongSide(job.settings.indexImageSize), host);
+    host.pumpEvents();
+    // A picture that could not be made is no new index image: the caller says why instead.
+    if (result.completed()) host.setMainStatus("New Index Image Set!");
+    return result;
+}
+
+}  // namespace quillaby::album
