@@ -58,7 +58,12 @@ public:
             const qint64 now = m_clock.nsecsElapsed();
             if (m_last >= 0) {
                 double& longest = m_longest[m_stage];
-                longest = std::max(longest, (now - m_last) / 1e6);
+                const double gap = (now - m_last) / 1e6;
+                longest = std::max(longest, gap);
+                if (gap > m_worst) {
+                    m_worst = gap;
+                    m_worstAt = m_status;
+                }
             }
             m_last = now;
         });
@@ -68,9 +73,14 @@ public:
     void reset() {
         m_longest.clear();
         m_stage = "start";
+        m_worst = 0;
+        m_worstAt.clear();
         m_last = -1;
     }
     void setStage(const QString& stage) { m_stage = stage; }
+    // The status shown when the longest gap ended.
+    void setStatus(const QString& status) { m_status = status; }
+    const QString& worstAt() const { return m_worstAt; }
     const std::map<QString, double>& longest() const { return m_longest; }
     double overall() const {
         double most = 0;
@@ -84,6 +94,9 @@ private:
     qint64 m_last = -1;
     QString m_stage = "start";
     std::map<QString, double> m_longest;
+    double m_worst = 0;
+    QString m_status;
+    QString m_worstAt;
 };
 
 // Answers the closing question No and clicks OK on any message, from a ticking timer.
@@ -123,7 +136,7 @@ void printGaps(const char* what, double seconds, const LoopWatch& watch) {
         std::printf("%s%s %.1f", first ? "" : ", ", qPrintable(stage), ms);
         first = false;
     }
-    std::printf(")\n");
+    std::printf(")%s%s\n", watch.worstAt().isEmpty() ? "" : ", longest at ", qPrintable(watch.worstAt()));
     std::fflush(stdout);
 }
 
@@ -154,6 +167,7 @@ struct Bench {
         };
         QObject::connect(&host, &shell::GuiJobHost::progressStatusShown, &watch, [&](const QString& text) {
             watch.setStage(stageOf(text));
+            watch.setStatus(text);
             tryCancel();
         });
         QObject::connect(&host, &shell::GuiJobHost::percentShown, &watch, [&] { tryCancel(); });
@@ -238,8 +252,10 @@ int main(int argc, char* argv[]) {
     bench.clearOutput();
     watch.reset();
     shell::GuiJobHost& host = window.host();
-    QObject::connect(&host, &shell::GuiJobHost::progressStatusShown, &watch,
-                     [&](const QString& text) { watch.setStage(stageOf(text)); });
+    QObject::connect(&host, &shell::GuiJobHost::progressStatusShown, &watch, [&](const QString& text) {
+        watch.setStage(stageOf(text));
+        watch.setStatus(text);
+    });
     auto* progress = new skin::ProgressWindow(QString::fromStdString(settings.skinFolder), &window);
     host.beginJob();
     host.setProgressWindow(progress);

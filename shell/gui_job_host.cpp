@@ -69,6 +69,9 @@ void GuiJobHost::onWindowThread(std::function<void()> call, bool wait) const {
 }
 
 void GuiJobHost::beginJob() {
+    // The previous job's calls have all run: its end was queued behind them.
+    m_progressStatus.clear();
+    m_progressPercent = 0;
     std::lock_guard lock(m_mutex);
     m_abandoned = false;
     m_cancelRequested.store(false);
