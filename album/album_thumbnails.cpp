@@ -1,5 +1,6 @@
 #include "album/album_thumbnails.h"
 
+#include "album/current_thumbnails.h"
 #include "album/workspace.h"
 
 namespace quillaby::album {
@@ -20,6 +21,7 @@ std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
     thumbnails.indexImage = imaging::IndexImageTarget{source, job.imageFolder + source, indexImage};
     thumbnails.thumbnailSize = job.settings.thumbnailSize;
     thumbnails.indexImageLongSide = imaging::indexImageLongSide(job.settings.indexImageSize);
+    if (job.keepCurrentThumbnails) keepCurrentThumbnails(thumbnails, job.imageFolder);
     return thumbnails;
 }
 
