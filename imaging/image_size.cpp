@@ -4,17 +4,14 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 
+#include "imaging/file_window.h"
 #include "imaging/vips_runtime.h"
 
 namespace quillaby::imaging {
 namespace {
-
-using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 uint32_t bigEndian(const unsigned char* p, int bytes) {
     uint32_t value = 0;
@@ -38,37 +35,37 @@ bool isStartOfFrame(int marker) {
     return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
 }
 
-// Walks the marker segments from SOI to the first frame header, seeking over the large ones
+// Walks the marker segments from SOI to the first frame header, stepping over the large ones
 // (EXIF, ICC) instead of reading them.
-std::optional<PixelSize> jpegSize(std::FILE* file) {
-    if (std::fseek(file, 2, SEEK_SET) != 0) return std::nullopt;
+std::optional<PixelSize> jpegSize(FileWindow& file) {
+    off_t pos = 2;
     for (;;) {
-        int c = std::fgetc(file);
-        if (c != 0xff) return std::nullopt;
-        while (c == 0xff) c = std::fgetc(file);  // fill bytes
-        if (c == EOF) return std::nullopt;
-        const int marker = c;
+        const unsigned char* byte = file.at(pos, 1);
+        if (!byte || *byte != 0xff) return std::nullopt;
+        while ((byte = file.at(pos, 1)) && *byte == 0xff) ++pos;  // fill bytes
+        if (!byte) return std::nullopt;
+        const int marker = *byte;
+        ++pos;
         if (marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01) continue;
         if (marker == 0xd9 || marker == 0xda) return std::nullopt;  // no frame before the scan
-        std::array<unsigned char, 2> lengthBytes{};
-        if (std::fread(lengthBytes.data(), 1, 2, file) != 2) return std::nullopt;
-        const uint32_t length = bigEndian(lengthBytes.data(), 2);
+        const unsigned char* lengthBytes = file.at(pos, 2);
+        if (!lengthBytes) return std::nullopt;
+        const uint32_t length = bigEndian(lengthBytes, 2);
         if (length < 2) return std::nullopt;
         if (isStartOfFrame(marker)) {
-            std::array<unsigned char, 5> frame{};
-            if (length < 7 || std::fread(frame.data(), 1, frame.size(), file) != frame.size())
-                return std::nullopt;
-            return positive(bigEndian(frame.data() + 3, 2), bigEndian(frame.data() + 1, 2));
+            const unsigned char* frame = length < 7 ? nullptr : file.at(pos + 2, 5);
+            if (!frame) return std::nullopt;
+            return positive(bigEndian(frame + 3, 2), bigEndian(frame + 1, 2));
         }
-        if (std::fseek(file, static_cast<long>(length) - 2, SEEK_CUR) != 0) return std::nullopt;
+        pos += static_cast<off_t>(length);
     }
 }
 
 // The size from the fixed-layout start of a file, for the formats whose header says it plainly.
 // nullopt hands the file on to libvips (a JPEG whose frame header gives no height, for example).
-std::optional<PixelSize> sizeFromHeader(std::FILE* file) {
+std::optional<PixelSize> sizeFromHeader(FileWindow& file) {
     std::array<unsigned char, 32> head{};
-    const size_t got = std::fread(head.data(), 1, head.size(), file);
+    const size_t got = file.read(0, head.data(), head.size());
     if (got >= 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff) return jpegSize(file);
     if (got >= 24 && std::memcmp(head.data(), "\x89PNG\r\n\x1a\n", 8) == 0 &&
         std::memcmp(head.data() + 12, "IHDR", 4) == 0)
@@ -94,12 +91,11 @@ std::optional<PixelSize> sizeFromHeader(std::FILE* file) {
 
 core::Result<PixelSize> readImageSize(const std::string& path) {
     const core::Failure unreadable{"The picture " + path + " cannot be read."};
-    std::array<char, 4096> buffer{};  // declared first: the stream uses it until it is closed
-    FilePtr file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return unreadable;
-    std::setvbuf(file.get(), buffer.data(), _IOFBF, buffer.size());
-    if (auto size = sizeFromHeader(file.get())) return *size;
-    file.reset();
+    {
+        FileWindow file(path);
+        if (!file) return unreadable;
+        if (auto size = sizeFromHeader(file)) return *size;
+    }
 
     if (!startVips()) return unreadable;
     VipsImage* image = vips_image_new_from_file(path.c_str(), nullptr);
