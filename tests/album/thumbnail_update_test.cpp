@@ -13,11 +13,13 @@
 #include "album/album_session.h"
 #include "album/album_thumbnails.h"
 #include "tests/album/album_test_support.h"
+#include "tests/support/file_clock.h"
 
 namespace quillaby::album {
 namespace {
 
 namespace fs = std::filesystem;
+using quillaby::test::waitForFileClockPast;
 using test::readFile;
 using test::RecordingHost;
 using test::TempFolder;
@@ -56,27 +58,6 @@ void writeBmp(const std::string& path, int width, int height, unsigned char grey
 void setOldModificationTime(const std::string& path) {
     const timespec times[2] = {{978350400, 0}, {978350400, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
-// Waits until the file system's clock has passed the last change of every file under root, so a
-// thumbnail written from now on is newer than all of them. File times advance in ticks of a few
-// milliseconds; a write in the tick of a change gets an equal time, which counts as a change.
-void waitForFileClockPast(const std::string& root) {
-    timespec latest{0, 0};
-    auto later = [](const timespec& a, const timespec& b) {
-        return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
-    };
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        struct stat info {};
-        if (::lstat(entry.path().c_str(), &info) == 0 && later(info.st_ctim, latest)) latest = info.st_ctim;
-    }
-    const std::string probe = root + "/clock-probe";
-    for (struct stat info {};;) {
-        writeFile(probe, "tick");
-        ASSERT_EQ(::stat(probe.c_str(), &info), 0);
-        if (later(info.st_mtim, latest)) break;
-    }
-    fs::remove(probe);
 }
 
 // What tells a rewritten file from one left alone: a rewrite writes a new file and renames it.
