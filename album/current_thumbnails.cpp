@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -16,14 +17,20 @@ namespace {
 template <typename Check>
 void forEachIndex(size_t count, Check check) {
     constexpr size_t kPerThread = 256;
-    const size_t threads =
-        std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u), (count + kPerThread - 1) / kPerThread);
+    const size_t threads = std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u),
+                                            (count + kPerThread - 1) / kPerThread);
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i; (i = next.fetch_add(1)) < count;) check(i);
     };
     std::vector<std::thread> helpers;
-    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the ones running share the rest
+        }
+    }
     work();
     for (auto& helper : helpers) helper.join();
 }
@@ -49,9 +56,10 @@ void keepCurrentThumbnails(imaging::ThumbnailJob& thumbnails, const std::string&
         const Picture& one = picture(i);
         if (sharers.find(one.target)->second != 1) return;
         // A movie's picture is its placeholder; the thumbnail must be newer than the movie too.
-        current[i] = i < photoCount ? imaging::isThumbnailCurrent(one.target, one.source, {one.source}, longSide)
-                                    : imaging::isThumbnailCurrent(one.target, one.source,
-                                                                  {imageFolder + one.name, one.source}, longSide);
+        current[i] = i < photoCount
+                         ? imaging::isThumbnailCurrent(one.target, one.source, {one.source}, longSide)
+                         : imaging::isThumbnailCurrent(one.target, one.source,
+                                                       {imageFolder + one.name, one.source}, longSide);
     });
 
     std::vector<Picture> photos;

@@ -60,8 +60,9 @@ core::JobResult createThumbnails(const ThumbnailJob& job, core::JobHost& host) {
     std::filesystem::create_directory(job.thumbnailFolder, ignored);
     host.pumpEvents();
     if (!job.kept.empty())
-        host.setProgressStatus("Creating Thumbnails... " + std::to_string(job.photos.size() + job.movies.size()) +
-                               " to make, " + std::to_string(job.kept.size()) + " kept");
+        host.setProgressStatus("Creating Thumbnails... " +
+                               std::to_string(job.photos.size() + job.movies.size()) + " to make, " +
+                               std::to_string(job.kept.size()) + " kept");
 
     // The workers make the photos' thumbnails and, as one more entry after them, the index
     // image, which is then ready when its turn comes after the movies.

@@ -1,7 +1,6 @@
 #include <fcntl.h>
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -34,7 +33,8 @@ void writeTurnedJpeg(const std::string& path, unsigned char grey) {
                              std::string("\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 12) + std::string(4, '\0');
     const size_t length = body.size() + 2;
     std::string jpeg = readFile(path);
-    jpeg.insert(2, std::string("\xff\xe1", 2) + static_cast<char>(length >> 8) + static_cast<char>(length) + body);
+    jpeg.insert(
+        2, std::string("\xff\xe1", 2) + static_cast<char>(length >> 8) + static_cast<char>(length) + body);
     writeFile(path, jpeg);
 }
 
@@ -44,9 +44,9 @@ void writeBmp(const std::string& path, int width, int height, unsigned char grey
     const int pixelBytes = rowBytes * height;
     std::string bmp = "BM";
     // File header and BITMAPINFOHEADER: {value, bytes} in little-endian order.
-    const std::pair<int, int> fields[] = {{54 + pixelBytes, 4}, {0, 4}, {54, 4},         {40, 4}, {width, 4},
-                                          {height, 4},          {1, 2}, {24, 2},         {0, 4},  {pixelBytes, 4},
-                                          {2835, 4},            {2835, 4}, {0, 4},       {0, 4}};
+    const std::pair<int, int> fields[] = {
+        {54 + pixelBytes, 4}, {0, 4},    {54, 4},   {40, 4}, {width, 4}, {height, 4}, {1, 2}, {24, 2}, {0, 4},
+        {pixelBytes, 4},      {2835, 4}, {2835, 4}, {0, 4},  {0, 4}};
     for (const auto& [value, bytes] : fields)
         for (int i = 0; i < bytes; ++i) bmp += static_cast<char>(value >> (8 * i));
     bmp.append(static_cast<size_t>(rowBytes) * height, static_cast<char>(grey));
@@ -84,7 +84,8 @@ std::map<std::string, Identity> identities(const std::string& folder) {
 std::map<std::string, std::string> contents(const std::string& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = readFile(entry.path());
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).string()] = readFile(entry.path());
     return files;
 }
 
@@ -134,7 +135,9 @@ protected:
         job.keepCurrentThumbnails = update;
         return job;
     }
-    AlbumResult compile(bool update, int thumbnailSize) { return compileAlbum(job(update, thumbnailSize), m_host); }
+    AlbumResult compile(bool update, int thumbnailSize) {
+        return compileAlbum(job(update, thumbnailSize), m_host);
+    }
 
     TempFolder m_temp;
     std::string m_app;
@@ -144,7 +147,7 @@ protected:
 struct UpdateCase {
     const char* name;
     // Applied before the first full run, and between it and the update.
-    std::function<void(const std::string& trip, const std::string& app)> before, change;
+    std::function<void(const std::string&trip, const std::string&app)> before, change;
     int thumbnailSize;             // of the second run
     std::set<std::string> remade;  // the thumbnail files the update writes
     int made;
@@ -184,44 +187,52 @@ TEST_P(ThumbnailUpdateTest, MakesWhatIsNotCurrentAndWritesWhatAFullRunWrites) {
 
 const std::set<std::string> kEveryThumbnail{"a.jpg", "b.jpg", "c.jpg", "clip.jpg", "d.jpg", "r.jpg"};
 
+void editPhoto(const std::string& trip, const std::string&) { writeJpeg(trip + "/b.jpg", 60, 80, 90); }
+// The same size and an old modification time: only the status-change time tells.
+void replaceByOlderCopy(const std::string& trip, const std::string&) {
+    writeJpeg(trip + "/c.jpg", 100, 100, 130);
+    setOldModificationTime(trip + "/c.jpg");
+}
+// The deleted photo's thumbnail stays, as after a full run.
+void deleteOneAddAnother(const std::string& trip, const std::string&) {
+    fs::remove(trip + "/a.jpg");
+    writeJpeg(trip + "/n.jpg", 70, 70, 60);
+}
+// Cut inside the picture data: the header still reads, the end-of-image marker is gone.
+void truncateThumbnail(const std::string& trip, const std::string&) {
+    fs::resize_file(trip + "/index/b.jpg", fs::file_size(trip + "/index/b.jpg") - 16);
+}
+// a.bmp (the same size, another grey) beside a.jpg, and clip.jpg beside clip.avi, share thumbnails.
+void addSharers(const std::string& trip, const std::string&) {
+    writeBmp(trip + "/a.bmp", 80, 60, 250);
+    writeJpeg(trip + "/clip.jpg", 64, 48, 10);
+}
+void redrawPlaceholder(const std::string&, const std::string& app) {
+    writeJpeg(app + "/AVI.jpg", 64, 48, 90);
+}
+// A photo of the placeholder's size, so its thumbnail has the size a movie's would have.
+void addPlaceholderSizedPhoto(const std::string& trip, const std::string&) {
+    writeJpeg(trip + "/old.jpg", 64, 48, 30);
+}
+void movieInPlaceOfPhoto(const std::string& trip, const std::string&) {
+    fs::remove(trip + "/old.jpg");
+    writeFile(trip + "/old.avi", "RIFF");
+}
+
+// A shared name remakes its whole group, so the last of each wins as in a full run.
 INSTANTIATE_TEST_SUITE_P(
     Changes, ThumbnailUpdateTest,
     ::testing::Values(
         UpdateCase{"NothingChanged", {}, {}, 160, {}, 0, 6},
-        UpdateCase{"PhotoEdited", {}, [](const std::string& trip, const std::string&) {
-                       writeJpeg(trip + "/b.jpg", 60, 80, 90);
-                   }, 160, {"b.jpg"}, 1, 5},
-        // The same size and an old modification time: only the status-change time tells.
-        UpdateCase{"PhotoReplacedByAnOlderCopy", {}, [](const std::string& trip, const std::string&) {
-                       writeJpeg(trip + "/c.jpg", 100, 100, 130);
-                       setOldModificationTime(trip + "/c.jpg");
-                   }, 160, {"c.jpg"}, 1, 5},
-        // The deleted photo's thumbnail stays, as after a full run.
-        UpdateCase{"PhotoDeletedAnotherAdded", {}, [](const std::string& trip, const std::string&) {
-                       fs::remove(trip + "/a.jpg");
-                       writeJpeg(trip + "/n.jpg", 70, 70, 60);
-                   }, 160, {"n.jpg"}, 1, 5},
+        UpdateCase{"PhotoEdited", {}, editPhoto, 160, {"b.jpg"}, 1, 5},
+        UpdateCase{"PhotoReplacedByAnOlderCopy", {}, replaceByOlderCopy, 160, {"c.jpg"}, 1, 5},
+        UpdateCase{"PhotoDeletedAnotherAdded", {}, deleteOneAddAnother, 160, {"n.jpg"}, 1, 5},
         UpdateCase{"ThumbnailSizeChanged", {}, {}, 120, kEveryThumbnail, 6, 0},
-        // Cut inside the picture data: the header still reads, the end-of-image marker is gone.
-        UpdateCase{"ThumbnailTruncated", {}, [](const std::string& trip, const std::string&) {
-                       fs::resize_file(trip + "/index/b.jpg", fs::file_size(trip + "/index/b.jpg") - 16);
-                   }, 160, {"b.jpg"}, 1, 5},
-        // a.bmp (the same size, another grey) and a.jpg, clip.jpg and clip.avi share thumbnails:
-        // both groups are made again, so the last of each wins as in a full run.
-        UpdateCase{"ThumbnailNameShared", [](const std::string& trip, const std::string&) {
-                       writeBmp(trip + "/a.bmp", 80, 60, 250);
-                       writeJpeg(trip + "/clip.jpg", 64, 48, 10);
-                   }, {}, 160, {"a.jpg", "clip.jpg"}, 4, 4},
-        UpdateCase{"MoviePlaceholderChanged", {}, [](const std::string&, const std::string& app) {
-                       writeJpeg(app + "/AVI.jpg", 64, 48, 90);
-                   }, 160, {"clip.jpg"}, 1, 5},
-        // The photo's thumbnail has the placeholder's size and is newer than the placeholder.
-        UpdateCase{"MovieInPlaceOfAPhoto", [](const std::string& trip, const std::string&) {
-                       writeJpeg(trip + "/old.jpg", 64, 48, 30);
-                   }, [](const std::string& trip, const std::string&) {
-                       fs::remove(trip + "/old.jpg");
-                       writeFile(trip + "/old.avi", "RIFF");
-                   }, 160, {"old.jpg"}, 1, 6}),
+        UpdateCase{"ThumbnailTruncated", {}, truncateThumbnail, 160, {"b.jpg"}, 1, 5},
+        UpdateCase{"ThumbnailNameShared", addSharers, {}, 160, {"a.jpg", "clip.jpg"}, 4, 4},
+        UpdateCase{"MoviePlaceholderChanged", {}, redrawPlaceholder, 160, {"clip.jpg"}, 1, 5},
+        UpdateCase{
+            "MovieInPlaceOfAPhoto", addPlaceholderSizedPhoto, movieInPlaceOfPhoto, 160, {"old.jpg"}, 1, 6}),
     [](const ::testing::TestParamInfo<UpdateCase>& row) { return std::string(row.param.name); });
 
 TEST_F(UpdateFixture, ProgressCountsOnlyThePicturesMade) {
@@ -236,11 +247,10 @@ TEST_F(UpdateFixture, ProgressCountsOnlyThePicturesMade) {
     const core::JobResult result = createThumbnails(update, host);
     ASSERT_TRUE(result.ok()) << result.reason;
     EXPECT_EQ(host.percents, (std::vector<int>{0, 50, 100}));
-    EXPECT_EQ(host.statuses, (std::vector<std::string>{"Creating Thumbnails...",
-                                                       "Creating Thumbnails... 2 to make, 4 kept",
-                                                       "Creating Thumbnails... b.jpg",
-                                                       "Creating Thumbnails... c.jpg",
-                                                       "Creating Index Image... a.jpg"}));
+    EXPECT_EQ(host.statuses,
+              (std::vector<std::string>{"Creating Thumbnails...", "Creating Thumbnails... 2 to make, 4 kept",
+                                        "Creating Thumbnails... b.jpg", "Creating Thumbnails... c.jpg",
+                                        "Creating Index Image... a.jpg"}));
     EXPECT_EQ(host.mainStatuses, (std::vector<std::string>{"Thumbnails created!"}));
 }
 

@@ -33,7 +33,8 @@ TEST(ThumbnailFreshness, UprightSizeIsTheSizeAThumbnailIsMadeAt) {
     ThumbnailMaker maker;
     for (int orientation = 1; orientation <= 8; ++orientation) {
         for (size_t padding : {size_t{0}, size_t{60000}}) {
-            SCOPED_TRACE("orientation " + std::to_string(orientation) + ", padding " + std::to_string(padding));
+            SCOPED_TRACE("orientation " + std::to_string(orientation) + ", padding " +
+                         std::to_string(padding));
             vips::VImage picture = test::quadrantPicture(90, 60);
             picture.set("orientation", orientation);
             const std::string path = folder.folder() + "photo.jpg";
@@ -59,7 +60,8 @@ TEST(ThumbnailFreshness, OtherFormatsAndUnreadableFiles) {
     test::writeBytes(folder.folder() + "scan.bmp", test::bmpFile(41, -30));
     EXPECT_EQ(uprightImageSize(folder.folder() + "scan.bmp"), (PixelSize{41, 30}));
     test::writeBytes(folder.folder() + "cut.jpg", {0xff, 0xd8, 0xff, 0xe0, 0x00});
-    for (const char* name : {"missing.jpg", "cut.jpg"}) EXPECT_FALSE(uprightImageSize(folder.folder() + name)) << name;
+    for (const char* name : {"missing.jpg", "cut.jpg"})
+        EXPECT_FALSE(uprightImageSize(folder.folder() + name)) << name;
 }
 
 // A photo that is a symbolic link: pointing it at another photo of the same size and age is a
