@@ -35,11 +35,15 @@ for i in 1 2 3 4 5 6 7 8; do
 done
 rm -f "$SEEDS"/*.v
 
+# Photo n is a copy of seed n % 8 + 1; tee writes a seed into many of its copies at once.
 fill() {  # fill FOLDER COUNT [FIRST]
     mkdir -p "$1"
-    local first=${3:-1}
-    for ((n = first; n < first + $2; ++n)); do
-        cp "$SEEDS/seed$((n % 8 + 1)).jpg" "$(printf '%s/photo%05d.jpg' "$1" "$n")"
+    local first=${3:-1} seed n
+    for seed in 1 2 3 4 5 6 7 8; do
+        for ((n = first; n < first + $2; ++n)); do
+            if (( n % 8 + 1 == seed )); then printf '%s/photo%05d.jpg\0' "$1" "$n"; fi
+        done >"$WORK/names"
+        xargs -0 -r -a "$WORK/names" sh -c 'tee "$@" <"$0" >/dev/null' "$SEEDS/seed$seed.jpg"
     done
 }
 
