@@ -146,14 +146,15 @@ Options (for this run only; the settings file is read, never written):
   --style NAME|PATH       album style by name (as in the style list) or .htm path
   --index-source FILE     photo of the folder to make the album's index image from
   --update                make only the thumbnails that are not current and leave
-                          the others untouched (album, thumbnails); the pages and
-                          the index image are made as usual. A thumbnail is
-                          current when it is a complete JPEG of exactly the size
-                          the thumbnail size gives, newer than the last change
-                          (modified or replaced) of its photo, or of its movie and
-                          placeholder, and no other file of the folder shares its
-                          name. What an --update run writes is byte for byte what
-                          a full run would write.
+                          the others untouched (album, thumbnails); pages and the
+                          index image are made as usual. A thumbnail is current
+                          when it is a complete JPEG of exactly the size the
+                          thumbnail size gives for its photo (upright) or movie
+                          placeholder, newer than the photo's last change
+                          (modified or replaced), or than the movie's and the
+                          placeholder's, and no other photo or movie shares its
+                          name (a.jpg beside a.gif or a.avi). What an --update
+                          run writes is byte for byte what a full run would write.
   --open                  open the page in the default browser at the end
   -q, --quiet             no progress and no summary
   -h, --help              show this help
