@@ -98,10 +98,11 @@ std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
 AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host) {
     AlbumResult result;
     result.styleUsed = job.details.stylePath;
-    auto end = [&](core::JobResult outcome) {
-        static_cast<core::JobResult&>(result) = {outcome.status, outcome.reason,
-                                                 result.failedPictures + outcome.failedPictures,
-                                                 outcome.userInformed};
+    auto end = [&](const core::JobResult& outcome) {
+        result.status = outcome.status;
+        result.reason = outcome.reason;
+        result.failedPictures += outcome.failedPictures;
+        result.userInformed = outcome.userInformed;
         return result;
     };
     auto stop = [&](const std::string& reason) { return end(core::JobResult::stopped(reason)); };
@@ -116,7 +117,12 @@ AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host) {
     }
 
     // Failures of single pictures are counted; a cancel shows after the first cell below.
-    if (job.settings.autoThumbnails) result.failedPictures = createThumbnails(job, host).failedPictures;
+    if (job.settings.autoThumbnails) {
+        const core::JobResult thumbnails = createThumbnails(job, host);
+        result.failedPictures = thumbnails.failedPictures;
+        result.thumbnailsMade = thumbnails.thumbnailsMade;
+        result.thumbnailsKept = thumbnails.thumbnailsKept;
+    }
 
     host.pumpEvents();
     host.setProgressStatus("Compiling Album... initialising...");

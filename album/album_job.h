@@ -21,6 +21,9 @@ struct AlbumJob {
     std::vector<std::string> movies;  // bare names, in name order
     PhotoInfo details;                // title, description, index-image source, chosen style path
     Settings settings;
+    // Make only the thumbnails that are not current (album/current_thumbnails.h); what is written
+    // is byte for byte what making every thumbnail would write.
+    bool keepCurrentThumbnails = false;
 };
 
 // The job of the session's current folder; the folder's movies are listed here, once.

@@ -1,5 +1,6 @@
 #include "album/album_thumbnails.h"
 
+#include "album/current_thumbnails.h"
 #include "album/workspace.h"
 
 namespace quillaby::album {
@@ -21,6 +22,7 @@ std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
     thumbnails.damagedPlaceholder = damagedPhotoPath(job.applicationFolder);
     thumbnails.thumbnailSize = job.settings.thumbnailSize;
     thumbnails.indexImageLongSide = imaging::indexImageLongSide(job.settings.indexImageSize);
+    if (job.keepCurrentThumbnails) keepCurrentThumbnails(thumbnails, job.imageFolder);
     return thumbnails;
 }
 

@@ -33,6 +33,8 @@ void CliOptions::applyTo(album::Settings& settings) const {
     if (addFileNames) settings.addFileNames = *addFileNames;
 }
 
+void CliOptions::applyTo(album::AlbumJob& job) const { job.keepCurrentThumbnails = update; }
+
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
     CliOptions options;
     std::optional<Command> command;
@@ -84,8 +86,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 command = Command::Version;
                 break;
             }
-            if (arg == "--open" || arg == "--quiet" || arg == "-q") {
-                (arg == "--open" ? options.open : options.quiet) = true;
+            if (arg == "--open" || arg == "--quiet" || arg == "-q" || arg == "--update") {
+                (arg == "--open" ? options.open : arg == "--update" ? options.update : options.quiet) = true;
                 continue;
             }
             auto found = valued.find(arg);
@@ -115,6 +117,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         if (options.folders.empty()) return {std::nullopt, "no folder given"};
     } else if (options.command == Command::Index) {
         if (options.folders.size() != 1) return {std::nullopt, "index takes exactly one folder"};
+        if (options.update) return {std::nullopt, "index makes no thumbnails, so --update does not apply"};
     }
     return {options, {}};
 }
@@ -142,6 +145,16 @@ Options (for this run only; the settings file is read, never written):
   --description TEXT      album description, HTML (replaces the folder's own)
   --style NAME|PATH       album style by name (as in the style list) or .htm path
   --index-source FILE     photo of the folder to make the album's index image from
+  --update                make only the thumbnails that are not current and leave
+                          the others untouched (album, thumbnails); pages and the
+                          index image are made as usual. A thumbnail is current
+                          when it is a complete JPEG of exactly the size the
+                          thumbnail size gives for its photo (upright) or movie
+                          placeholder, newer than the photo's last change
+                          (modified or replaced), or than the movie's and the
+                          placeholder's, and no other photo or movie shares its
+                          name (a.jpg beside a.gif or a.avi). What an --update
+                          run writes is byte for byte what a full run would write.
   --open                  open the page in the default browser at the end
   -q, --quiet             no progress and no summary
   -h, --help              show this help

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "album/album_job.h"
 #include "album/settings.h"
 
 namespace quillaby::cli {
@@ -32,8 +33,13 @@ struct CliOptions {
 
     bool open = false;
     bool quiet = false;
+    // --update: make only the thumbnails that are not current. Every command that runs album
+    // jobs takes it (index makes no thumbnails and refuses it).
+    bool update = false;
 
     void applyTo(album::Settings& settings) const;
+    // What the options ask of one folder's job (--update).
+    void applyTo(album::AlbumJob& job) const;
 };
 
 struct ParseResult {

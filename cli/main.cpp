@@ -103,7 +103,8 @@ private:
         }
         if (!applyDetails(folder)) return false;
 
-        const album::AlbumJob job = album::albumJob(m_session);
+        album::AlbumJob job = album::albumJob(m_session);
+        m_options.applyTo(job);
         core::JobResult result;
         std::string written;
         switch (m_options.command) {
@@ -130,7 +131,12 @@ private:
             if (!result.userInformed) m_host.printError(folder + ": " + result.reason);
             return false;
         }
-        if (!m_options.quiet) std::printf("%s\n", written.c_str());
+        if (!m_options.quiet) {
+            std::printf("%s\n", written.c_str());
+            if (job.keepCurrentThumbnails && m_options.command != cli::Command::Index)
+                std::printf("%d thumbnail%s made, %d kept\n", result.thumbnailsMade,
+                            result.thumbnailsMade == 1 ? "" : "s", result.thumbnailsKept);
+        }
         if (m_options.open && m_options.command != cli::Command::Thumbnails) m_host.openDocument(written);
         return result.ok();
     }

@@ -12,6 +12,8 @@ struct JobResult {
     std::string reason;      // why the job stopped, in words a user can read
     int failedPictures = 0;  // pictures reported through JobHost::pictureFailed and skipped
     bool userInformed = false;  // the job already showed `reason` through the host
+    int thumbnailsMade = 0;     // thumbnails written by the job
+    int thumbnailsKept = 0;     // thumbnails found current and left as they were
 
     bool completed() const { return status == Status::Completed; }
     bool ok() const { return completed() && failedPictures == 0; }

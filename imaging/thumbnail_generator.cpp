@@ -44,7 +44,9 @@ void deliver(const EncodedPicture& picture, const std::string& sourcePath, const
     if (!writeJpeg(target, picture)) {
         host.showWarning(kSaveFailedMessage);
         ++result.failedPictures;
+        return;
     }
+    ++result.thumbnailsMade;
 }
 
 core::JobResult cancelled(core::JobResult result) {
@@ -57,6 +59,7 @@ core::JobResult cancelled(core::JobResult result) {
 
 core::JobResult createThumbnails(const ThumbnailJob& job, core::JobHost& host) {
     core::JobResult result;
+    result.thumbnailsKept = static_cast<int>(job.kept.size());
     // Declared before the workers, so it runs after they are gone, however the job ends.
     struct ReleaseAtEnd {
         ~ReleaseAtEnd() { MemoryGate::releaseParkedMemory(); }
@@ -66,6 +69,10 @@ core::JobResult createThumbnails(const ThumbnailJob& job, core::JobHost& host) {
     std::error_code ignored;
     std::filesystem::create_directory(job.thumbnailFolder, ignored);
     host.pumpEvents();
+    if (!job.kept.empty())
+        host.setProgressStatus("Creating Thumbnails... " +
+                               std::to_string(job.photos.size() + job.movies.size()) + " to make, " +
+                               std::to_string(job.kept.size()) + " kept");
 
     // The workers make the photos' thumbnails and, as one more entry after them, the index
     // image, which is then ready when its turn comes after the movies.

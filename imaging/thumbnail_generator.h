@@ -19,6 +19,9 @@ struct ThumbnailJob {
     std::string thumbnailFolder;  // created when missing
     std::vector<Picture> photos;  // in list order
     std::vector<Picture> movies;  // in name order
+    // Pictures whose thumbnails are current (thumbnail_freshness.h) and stay as they are; they
+    // are only counted. photos and movies then hold just the pictures to make.
+    std::vector<Picture> kept;
     std::optional<IndexImageTarget> indexImage;
     // The picture written, scaled like the movie placeholders, in place of the thumbnail of a
     // photo that cannot be decoded, so that the album page shows no broken picture. Empty: such
@@ -33,6 +36,7 @@ struct ThumbnailJob {
 // part gets the thumbnail of what could be read and a warning through host.showWarning; one that
 // cannot (or is refused for its size) is reported through host.pictureFailed, counted, and gets
 // the damaged-photo placeholder.
+// The progress counts the pictures made; the result says how many thumbnails were made and kept.
 core::JobResult createThumbnails(const ThumbnailJob& job, core::JobHost& host);
 
 }  // namespace quillaby::imaging

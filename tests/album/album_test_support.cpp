@@ -44,8 +44,8 @@ std::string readFile(const std::string& path) {
     return content.str();
 }
 
-void writeJpeg(const std::string& path, int width, int height) {
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3, 128);
+void writeJpeg(const std::string& path, int width, int height, unsigned char grey) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3, grey);
     tjhandle handle = tjInitCompress();
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;

@@ -22,7 +22,7 @@ using quillaby::test::RecordingHost;
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
 // A grey baseline JPEG of the given size (parent folders are created).
-void writeJpeg(const std::string& path, int width, int height);
+void writeJpeg(const std::string& path, int width, int height, unsigned char grey = 128);
 // Names in a folder, sorted; empty when it does not exist.
 std::vector<std::string> folderEntries(const std::string& path);
 bool exists(const std::string& path);

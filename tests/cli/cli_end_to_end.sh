@@ -94,5 +94,29 @@ if mount -t tmpfs none "$work/mnt" 2>/dev/null; then
 else
     echo "note: no tmpfs mount here; the mount-top case was not run"
 fi
+# --update makes only what is not current; the summary says how many were made and kept. A copy of
+# the application folder holds a settings file of its own.
+expect_line() {  # expect_line DESCRIPTION LINE FILE
+    grep -qxF "$2" "$3" || { echo "FAIL: $1: no line \"$2\" in: $(cat "$3")"; failures=$((failures + 1)); }
+}
+app="$work/app"
+mkdir -p "$app"
+cp "$cli" "$(dirname "$cli")"/*.jpg "$app/"
+cp -r "$(dirname "$cli")/HTML" "$app/"
+ucli="$app/$(basename "$cli")"
+seaside="$work/c/20240615 Seaside"
+before=$(stat -c %i.%Y "$seaside/index/IMG_0001.jpg")
+"$ucli" --update thumbnails "$seaside" >"$work/out" 2>&1; check "update, nothing changed" 0 $?
+expect_line "update, nothing changed" "0 thumbnails made, 5 kept" "$work/out"
+[ "$before" = "$(stat -c %i.%Y "$seaside/index/IMG_0001.jpg")" ] || { echo "FAIL: a current thumbnail was rewritten"; failures=$((failures + 1)); }
+printf 'Quillaby Initialisation File\r\n\r\n\r\n 0 \r\n 0 \r\n 120 \r\n' >"$app/quillaby.ini"
+"$ucli" --update album "$seaside" >"$work/out" 2>&1; check "update, size from the settings file" 0 $?
+expect_line "update, size from the settings file" "5 thumbnails made, 0 kept" "$work/out"
+"$ucli" --update album "$seaside" >"$work/out" 2>&1
+expect_line "update after the size change" "0 thumbnails made, 5 kept" "$work/out"
+"$ucli" --thumbnail-size 100 --update thumbnails "$seaside" >"$work/out" 2>&1
+expect_line "update, size from the command line" "5 thumbnails made, 0 kept" "$work/out"
+"$ucli" --update index "$seaside" >/dev/null 2>&1; check "update with index" 2 $?
+"$cli" --help | grep -q "byte for byte" || { echo "FAIL: help does not explain --update"; failures=$((failures + 1)); }
 
 exit $((failures > 0))

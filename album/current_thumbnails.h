@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+#include "imaging/thumbnail_generator.h"
+
+namespace quillaby::album {
+
+// Leaves out of a folder's thumbnail job the pictures whose thumbnails are current
+// (imaging/thumbnail_freshness.h): they move from thumbnails.photos and thumbnails.movies to
+// thumbnails.kept, the rest keep their order. A movie's thumbnail must also be newer than the
+// movie itself, so a movie added under the name of a deleted photo gets its placeholder. A
+// thumbnail name that several pictures share (a.jpg beside a.gif or a.avi) is never kept: the
+// whole group is made again in the usual order, so the picture a full run writes last wins.
+void keepCurrentThumbnails(imaging::ThumbnailJob& thumbnails, const std::string& imageFolder);
+
+}  // namespace quillaby::album
