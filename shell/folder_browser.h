@@ -51,6 +51,7 @@ public:
     // be listed: then nothing changes.
     bool openFolder(const std::string& path);
     bool openFolder(const QString& path);
+    bool openFolder(const char* path) { return openFolder(std::string(path)); }
     // The drive change: opens the folder last shown on that drive, else its root. A drive that
     // cannot be read beeps and falls back to the root drive.
     void changeDrive(int index);
