@@ -1,7 +1,7 @@
 #pragma once
-// A frame drawn over a list's edge while the list has the keyboard focus. The lists sit on the
-// skin's panels with no border of their own, so the style's focus cue (a dotted rectangle round
-// the current entry) is all that shows otherwise, and on a dark skin it barely shows.
+// A frame drawn over a list's edge while the list has the keyboard focus. The style's own cues
+// (a faint change of the list's thin border, the current entry's outline) barely show on the
+// skin's field colours.
 
 #include <QColor>
 #include <QWidget>

@@ -40,9 +40,9 @@ FolderBrowser::FolderBrowser(album::AlbumSession& session, core::JobHost& host, 
     m_folders->setGeometry(skin::toQRect(mw::folderList));
     connect(m_folders, &FolderList::openRequested, this,
             [this](const std::string& path) { openFolder(path); });
-    connect(m_folders, &FolderList::folderGone, this, [this](const QString& name) {
-        Q_EMIT hint(QStringLiteral("The folder \"%1\" no longer exists.").arg(name));
-    });
+    // The status line is short: the list itself shows which folder went.
+    connect(m_folders, &FolderList::folderGone, this,
+            [this] { Q_EMIT hint(QStringLiteral("Folder no longer exists.")); });
 
     m_photos = new QListWidget(window);
     m_photos->setObjectName("File1");

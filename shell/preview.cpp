@@ -74,6 +74,7 @@ void Preview::clear() {
 
 void Preview::showUnreadable() {
     clear();
+    m_toldUnreadable = true;
     Q_EMIT status(kUnreadable);
 }
 
@@ -135,6 +136,10 @@ void Preview::decoded(int generation, const QString& path, const QImage& image, 
     m_photo = image;
     m_rect = rect;
     update();
+    if (m_toldUnreadable) {
+        m_toldUnreadable = false;
+        Q_EMIT status(QStringLiteral("Ready"));
+    }
     Q_EMIT shown(path);
 }
 

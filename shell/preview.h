@@ -35,7 +35,8 @@ public:
 
     // Starts showing the photo at path (the file system's bytes). False when its header cannot
     // be read. Otherwise the photo appears when decoded. A file that cannot be read either way
-    // leaves the empty backdrop and reports kUnreadable (status).
+    // leaves the empty backdrop and reports kUnreadable (status); the next photo shown reports
+    // "Ready" in its place.
     bool showPhoto(const std::string& path);
     bool showPhoto(const QString& path);
 
@@ -68,6 +69,8 @@ private:
     QRectF m_rect;
     // Off while a photo is on its way, so a folder change does not flash the mark.
     bool m_emptyMark = true;
+    // The status line says a picture cannot be read; a photo shown next takes that back.
+    bool m_toldUnreadable = false;
     std::shared_ptr<std::atomic<int>> m_generation;
     std::unique_ptr<QThreadPool> m_pool;
 };

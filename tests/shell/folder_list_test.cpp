@@ -11,6 +11,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <fstream>
@@ -122,6 +123,7 @@ private Q_SLOTS:
         FolderList* list = window->folderBrowser().folderList();
         QCOMPARE(list->watchedFolders(), QStringList{trip});
         list->setCurrentItem(entryNamed(list, "Day 3"));
+        QSignalSpy gone(list, &FolderList::folderGone);
 
         // The watcher reports a change in the shown folder.
         QVERIFY(QDir(trip).rmdir("Day 1"));
@@ -130,7 +132,8 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(watcher, "directoryChanged", Q_ARG(QString, trip)));
         QCOMPARE(subfolderTexts(list), (QStringList{"Day 2", "Day 3", "Day 4"}));
         QCOMPARE(list->currentItem()->text(), QString("Day 3"));
-        QCOMPARE(window->status(), QString("The folder \"Day 1\" no longer exists."));
+        QCOMPARE(window->status(), QString("Folder no longer exists."));
+        QCOMPARE(gone.takeFirst().first().toString(), QString("Day 1"));
 
         // Gone before the list heard of it: Enter says so and opens nothing.
         QVERIFY(QDir(trip).rmdir("Day 2"));
@@ -138,7 +141,9 @@ private Q_SLOTS:
         list->setFocus();
         list->setCurrentItem(entryNamed(list, "Day 2"));
         QTest::keyClick(list, Qt::Key_Return);
-        QCOMPARE(window->status(), QString("The folder \"Day 2\" no longer exists."));
+        QCOMPARE(window->status(), QString("Folder no longer exists."));
+        QCOMPARE(gone.takeFirst().first().toString(), QString("Day 2"));
+        QVERIFY(gone.isEmpty());
         QCOMPARE(QString::fromStdString(window->session().currentPath()), trip);
         QCOMPARE(subfolderTexts(list), (QStringList{"Day 3", "Day 4"}));
 
@@ -149,12 +154,14 @@ private Q_SLOTS:
         QApplication::sendEvent(list, &activated);
         QCOMPARE(subfolderTexts(list), (QStringList{"Day 3", "Day 4", "Day 5"}));
         QCOMPARE(window->status(), QString("Ready"));
+        QVERIFY(gone.isEmpty());
 
         // The shown folder itself removed.
         for (const char* name : {"Day 3", "Day 4", "Day 5"}) QVERIFY(QDir(trip).rmdir(name));
         QVERIFY(QDir(fixture.photos()).rmdir("Trip"));
         list->refresh();
-        QCOMPARE(window->status(), QString("The folder \"Trip\" no longer exists."));
+        QCOMPARE(window->status(), QString("Folder no longer exists."));
+        QCOMPARE(gone.takeFirst().first().toString(), QString("Trip"));
         QVERIFY(subfolderTexts(list).isEmpty());
     }
 

@@ -160,6 +160,11 @@ private Q_SLOTS:
         QCOMPARE(window->status(), QString("This picture cannot be read."));
         const QImage backdrop = GuiFixture::background(1).copy(skin::toQRect(mw::previewArea));
         QVERIFY(sameOutside(test::grabImage(&preview), backdrop, preview.markArea()));
+
+        // A photo shown again takes the message back.
+        list->setCurrentRow(rowOf(list, "a.jpg"));
+        preview.waitForDecode();
+        QCOMPARE(window->status(), QString("Ready"));
     }
 
     void narrowPhotoNeverSharesTheAreaWithTheMark_data() {
