@@ -3,9 +3,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QValidator>
 
 #include "album/album_session.h"
+#include "album/photo_info.h"
 #include "shell/description_box.h"
+#include "shell/file_name_text.h"
 #include "skin/choice_box.h"
 #include "skin/clipped_choice.h"
 #include "skin/skin_geometry.h"
@@ -34,6 +37,23 @@ private:
     std::function<void()> m_onMove;
 };
 
+// Keeps the title on one line: a line break pasted, dropped or set into the box becomes a space,
+// as the photo information file stores it. The caret stays after what was inserted.
+class OneLineTitle : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& position) const override {
+        if (!input.contains(QLatin1Char('\r')) && !input.contains(QLatin1Char('\n'))) return Acceptable;
+        const QString head =
+            QString::fromStdString(album::titleOnOneLine(input.left(position).toStdString()));
+        input = QString::fromStdString(album::titleOnOneLine(input.toStdString()));
+        // The caret keeps its place after the text before it (a CR LF split by the caret makes one
+        // space too many there, so it never passes the end).
+        position = static_cast<int>(std::min(head.size(), input.size()));
+        return Acceptable;
+    }
+};
+
 }  // namespace
 
 AlbumDetails::AlbumDetails(album::AlbumSession& session, skin::ScrollBusy& busy, QWidget* window)
@@ -58,6 +78,7 @@ AlbumDetails::AlbumDetails(album::AlbumSession& session, skin::ScrollBusy& busy,
     m_title->setTextMargins(0, 0, 0, 0);
     m_title->setContentsMargins(0, 0, 0, 0);
     m_title->setGeometry(skin::toQRect(mw::titleBox));
+    m_title->setValidator(new OneLineTitle(m_title));
     connect(m_title, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_session.title = text.toStdString();
         Q_EMIT titleChanged(text);
@@ -70,8 +91,8 @@ AlbumDetails::AlbumDetails(album::AlbumSession& session, skin::ScrollBusy& busy,
 }
 
 void AlbumDetails::showSession() {
-    m_title->setText(QString::fromStdString(m_session.title));
-    m_description->setPlainText(QString::fromStdString(m_session.description));
+    m_title->setText(readableText(m_session.title));
+    m_description->setPlainText(readableText(m_session.description));
 
     const QSignalBlocker blocker(m_style);
     m_style->clear();

@@ -1,6 +1,7 @@
 #pragma once
-// The multi-line description box. Its text is kept in HTML form: when the box loses the
-// keyboard focus every line break becomes "<br>", and the box then shows that form.
+// The multi-line description box. Its text is kept in HTML form: when the keyboard focus moves
+// from the box to another control of the window every line break becomes "<br>", and the box
+// then shows that form. The window losing activation or a popup opening leaves the text alone.
 
 #include <QPlainTextEdit>
 #include <string>
@@ -20,6 +21,9 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool leavesForAnotherControl(const QFocusEvent& event) const;
 };
 
 }  // namespace quillaby::shell

@@ -1,5 +1,6 @@
 #include "shell/drive_list.h"
 
+#include <QFile>
 #include <QStorageInfo>
 #include <algorithm>
 
@@ -26,12 +27,16 @@ DriveList DriveList::mounted() {
     return DriveList(roots);
 }
 
-int DriveList::driveOf(const QString& path) const {
+int DriveList::driveOf(const std::string& path) const {
     int best = 0;
+    size_t bestLength = 1;
     for (int i = 1; i < m_roots.size(); ++i) {
-        const QString& root = m_roots[i];
-        const bool holds = path == root || path.startsWith(root + '/');
-        if (holds && root.size() > m_roots[best].size()) best = i;
+        const std::string root = QFile::encodeName(m_roots[i]).toStdString();
+        const bool holds = path == root || path.starts_with(root + '/');
+        if (holds && root.size() > bestLength) {
+            best = i;
+            bestLength = root.size();
+        }
     }
     return best;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
 
 namespace quillaby::shell {
 
@@ -15,8 +16,9 @@ public:
     explicit DriveList(QStringList roots);
 
     const QStringList& roots() const { return m_roots; }
-    // Index of the drive that holds path: the longest root that is path or one of its ancestors.
-    int driveOf(const QString& path) const;
+    // Index of the drive that holds path (the file system's bytes): the longest root that is
+    // path or one of its ancestors.
+    int driveOf(const std::string& path) const;
 
 private:
     QStringList m_roots;

@@ -1,12 +1,16 @@
 #include "shell/folder_browser.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QSignalBlocker>
 
 #include "album/album_session.h"
 #include "album/workspace.h"
+#include "shell/file_name_text.h"
+#include "shell/focus_frame.h"
 #include "shell/folder_list.h"
+#include "shell/list_entry_delegate.h"
 #include "skin/choice_box.h"
 #include "skin/clipped_choice.h"
 #include "skin/skin_geometry.h"
@@ -28,29 +32,69 @@ FolderBrowser::FolderBrowser(album::AlbumSession& session, core::JobHost& host, 
     connect(m_drive, &QComboBox::currentIndexChanged, this, &FolderBrowser::changeDrive);
     connect(m_driveStep, &skin::StepButton::hovered, this,
             [this] { Q_EMIT hint(QStringLiteral("Change Selected Drive")); });
+    // Opening the list or stepping it reads the drives first (see eventFilter).
+    m_drive->installEventFilter(this);
+    m_driveStep->installEventFilter(this);
 
     m_folders = new FolderList(window);
     m_folders->setGeometry(skin::toQRect(mw::folderList));
-    connect(m_folders, &FolderList::openRequested, this, &FolderBrowser::openFolder);
+    connect(m_folders, &FolderList::openRequested, this,
+            [this](const std::string& path) { openFolder(path); });
+    // The status line is short: the list itself shows which folder went.
+    connect(m_folders, &FolderList::folderGone, this,
+            [this] { Q_EMIT hint(QStringLiteral("Folder no longer exists.")); });
 
     m_photos = new QListWidget(window);
     m_photos->setObjectName("File1");
     m_photos->setGeometry(skin::toQRect(mw::photoList));
     m_photos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_photos->setItemDelegate(new ListEntryDelegate(m_photos));
+    m_photosFrame = new FocusFrame(m_photos);
     connect(m_photos, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0) Q_EMIT photoSelected(row);
     });
 
-    setDrives(DriveList::mounted());
+    setDriveSource(&DriveList::mounted);
+}
+
+void FolderBrowser::setDriveSource(std::function<DriveList()> source) {
+    m_driveSource = std::move(source);
+    refreshDrives();
 }
 
 void FolderBrowser::setDrives(DriveList drives) {
+    setDriveSource([drives] { return drives; });
+}
+
+void FolderBrowser::refreshDrives() {
+    DriveList drives = m_driveSource();
+    if (drives.roots() == m_drives.roots() && m_drive->count() == m_drives.roots().size()) return;
     m_drives = std::move(drives);
     const QSignalBlocker blocker(m_drive);
     m_drive->clear();
     m_drive->addItems(m_drives.roots());
-    if (!m_session.currentPath().empty())
-        m_drive->setCurrentIndex(m_drives.driveOf(QString::fromStdString(m_session.currentPath())));
+    if (!m_session.currentPath().empty()) m_drive->setCurrentIndex(m_drives.driveOf(m_session.currentPath()));
+    m_drive->update();
+}
+
+bool FolderBrowser::eventFilter(QObject* watched, QEvent* event) {
+    // Everything that opens the drive list or moves its choice: a click on it or on its step
+    // button, the wheel, and the keys that open or step a drop-down.
+    bool readsDrives = false;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            readsDrives = true;
+            break;
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+            readsDrives = watched == m_drive;
+            break;
+        default:
+            break;
+    }
+    if (readsDrives) refreshDrives();
+    return QObject::eventFilter(watched, event);
 }
 
 void FolderBrowser::showDrive(int index) {
@@ -59,18 +103,20 @@ void FolderBrowser::showDrive(int index) {
     m_drive->update();
 }
 
-bool FolderBrowser::openFolder(const QString& path) {
-    if (!m_session.openFolder(path.toStdString(), m_host)) return false;
+bool FolderBrowser::openFolder(const QString& path) { return openFolder(pathBytes(path)); }
 
-    const QString current = QString::fromStdString(m_session.currentPath());
+bool FolderBrowser::openFolder(const std::string& path) {
+    if (!m_session.openFolder(path, m_host)) return false;
+
+    const std::string& current = m_session.currentPath();
     const int drive = m_drives.driveOf(current);
-    m_lastFolderOnDrive.insert(m_drives.roots().value(drive), current);
+    m_lastFolderOnDrive.insert(m_drives.roots().value(drive), QByteArray::fromStdString(current));
     showDrive(drive);
     m_folders->showFolder(current);
     {
         const QSignalBlocker blocker(m_photos);
         m_photos->clear();
-        for (const auto& name : m_session.photos()) m_photos->addItem(QString::fromStdString(name));
+        for (const auto& name : m_session.photos()) m_photos->addItem(readableText(name));
         m_photos->setCurrentRow(m_session.selectedPhoto());
     }
     Q_EMIT folderChanged();
@@ -80,15 +126,17 @@ bool FolderBrowser::openFolder(const QString& path) {
 void FolderBrowser::changeDrive(int index) {
     const QString root = m_drives.roots().value(index);
     if (root.isEmpty()) return;
-    const QString last = m_lastFolderOnDrive.value(root, root);
-    if (openFolder(last) || (last != root && openFolder(root))) return;
+    const std::string rootBytes = pathBytes(root);
+    const std::string last =
+        m_lastFolderOnDrive.value(root, QByteArray::fromStdString(rootBytes)).toStdString();
+    if (openFolder(last) || (last != rootBytes && openFolder(rootBytes))) return;
     QApplication::beep();
     // Back to the root drive; if even that cannot be read, the browser stays where it was.
     if (index != 0) {
         showDrive(0);
         changeDrive(0);
     } else if (!m_session.currentPath().empty()) {
-        showDrive(m_drives.driveOf(QString::fromStdString(m_session.currentPath())));
+        showDrive(m_drives.driveOf(m_session.currentPath()));
     }
 }
 
@@ -96,6 +144,8 @@ void FolderBrowser::applySkin(const QImage& sheet, const QColor& back, const QCo
     m_driveStep->setPieces(sheet, {mw::stepButtonRest, mw::stepButtonUpperPressed, mw::stepButtonLowerPressed});
     for (QWidget* field : std::initializer_list<QWidget*>{m_drive, m_folders, m_photos})
         skin::applyFieldColours(field, back, text);
+    m_folders->focusFrame()->setColour(text);
+    m_photosFrame->setColour(text);
 }
 
 }  // namespace quillaby::shell

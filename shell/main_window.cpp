@@ -96,6 +96,7 @@ MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
     connect(m_commands.get(), &CommandRunner::optionsRequested, this, &MainWindow::openOptions);
     connect(m_commands.get(), &CommandRunner::skinsRequested, this, &MainWindow::openSkinBrowser);
     connect(m_browser, &FolderBrowser::photoSelected, this, &MainWindow::showSelectedPhoto);
+    connect(m_preview, &Preview::status, this, &MainWindow::setStatus);
     connect(m_closeBox, &skin::PictureButton::clicked, this, [this] {
         QCoreApplication::processEvents();
         close();
@@ -170,8 +171,8 @@ void MainWindow::showSelectedPhoto() {
     const int row = m_browser->photoList()->currentRow();
     if (row < 0 || static_cast<size_t>(row) >= m_session.photos().size()) return;
     const std::string path = m_session.imageFolder() + m_session.photos()[static_cast<size_t>(row)];
-    // A file that cannot be read keeps the preview and the index-image source as they were.
-    if (m_preview->showPhoto(QString::fromStdString(path))) m_session.selectPhoto(row);
+    // A file that cannot be read keeps the index-image source as it was.
+    if (m_preview->showPhoto(path)) m_session.selectPhoto(row);
 }
 
 void MainWindow::folderChanged() {
@@ -221,7 +222,7 @@ std::string MainWindow::settingsPath() const {
 
 SettingsTarget MainWindow::settingsTarget() {
     return {*this, m_session, [this] { return loadSkin(); },
-            [this](const std::string& path) { return m_browser->openFolder(QString::fromStdString(path)); }};
+            [this](const std::string& path) { return m_browser->openFolder(path); }};
 }
 
 SettingsFileLoad MainWindow::loadSettings() { return WindowSettings(settingsTarget()).load(settingsPath()); }

@@ -1,12 +1,40 @@
 #include "shell/preview.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QThreadPool>
 #include <cmath>
 
+#include "shell/file_name_text.h"
+
 namespace quillaby::shell {
+
+namespace {
+
+// The file at path, opened by its bytes: a name that is not UTF-8 cannot be opened by text.
+std::unique_ptr<QFile> openForReading(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
+}
+
+// The frame of the "no picture" mark, centred in the area.
+constexpr QSizeF kMarkFrame(44, 32);
+
+}  // namespace
+
+const QString Preview::kUnreadable = QStringLiteral("This picture cannot be read.");
 
 QRectF fitPreview(QSizeF photo, QSizeF workspace) {
     const double sw = photo.width(), sh = photo.height();
@@ -40,13 +68,26 @@ void Preview::setBackdrop(const QImage& backdrop) {
 void Preview::clear() {
     ++*m_generation;
     m_photo = QImage();
+    m_emptyMark = true;
     update();
 }
 
-bool Preview::showPhoto(const QString& path) {
-    QImageReader header(path);
-    QSize size = header.size();
-    if (!size.isValid() || size.isEmpty()) return false;
+void Preview::showUnreadable() {
+    clear();
+    m_toldUnreadable = true;
+    Q_EMIT status(kUnreadable);
+}
+
+bool Preview::showPhoto(const QString& path) { return showPhoto(pathBytes(path)); }
+
+bool Preview::showPhoto(const std::string& path) {
+    const auto file = openForReading(path);
+    QImageReader header(file.get());
+    QSize size = file ? header.size() : QSize();
+    if (!size.isValid() || size.isEmpty()) {
+        showUnreadable();
+        return false;
+    }
     // Shown upright, as the thumbnails are: a photo turned by its EXIF orientation swaps sides.
     const bool turned = header.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     if (turned) size.transpose();
@@ -59,20 +100,27 @@ bool Preview::showPhoto(const QString& path) {
     const QSize decodeSize = turned ? drawSize.transposed() : drawSize;
 
     const int generation = ++*m_generation;
+    if (m_photo.isNull()) m_emptyMark = false;
+    update();
     auto latest = m_generation;
     QPointer<Preview> self(this);
-    m_pool->start([self, latest, generation, path, decodeSize, drawSize, rect] {
+    const QString shownPath = readableText(path);
+    m_pool->start([self, latest, generation, path, shownPath, decodeSize, drawSize, rect] {
         if (*latest != generation) return;
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        reader.setScaledSize(decodeSize);
-        QImage image = reader.read();
+        QImage image;
+        if (const auto photo = openForReading(path)) {
+            QImageReader reader(photo.get());
+            reader.setAutoTransform(true);
+            reader.setScaledSize(decodeSize);
+            image = reader.read();
+        }
         if (*latest != generation) return;
         if (!image.isNull() && image.size() != drawSize)
             image = image.scaled(drawSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QMetaObject::invokeMethod(
-            self, [self, generation, path, image, rect] {
-                if (self) self->decoded(generation, path, image, rect);
+            self,
+            [self, generation, shownPath, image, rect] {
+                if (self) self->decoded(generation, shownPath, image, rect);
             },
             Qt::QueuedConnection);
     });
@@ -80,10 +128,18 @@ bool Preview::showPhoto(const QString& path) {
 }
 
 void Preview::decoded(int generation, const QString& path, const QImage& image, QRectF rect) {
-    if (generation != *m_generation || image.isNull()) return;
+    if (generation != *m_generation) return;
+    if (image.isNull()) {
+        showUnreadable();
+        return;
+    }
     m_photo = image;
     m_rect = rect;
     update();
+    if (m_toldUnreadable) {
+        m_toldUnreadable = false;
+        Q_EMIT status(QStringLiteral("Ready"));
+    }
     Q_EMIT shown(path);
 }
 
@@ -92,10 +148,47 @@ void Preview::waitForDecode() {
     QCoreApplication::sendPostedEvents(this);
 }
 
+QRect Preview::markArea() const {
+    // The frame with its pen, rounded outwards.
+    const QPointF centre = QRectF(rect()).center();
+    return QRectF(centre.x() - kMarkFrame.width() / 2 - 2, centre.y() - kMarkFrame.height() / 2 - 2,
+                  kMarkFrame.width() + 4, kMarkFrame.height() + 4)
+        .toAlignedRect();
+}
+
+void Preview::drawMark(QPainter& painter) const {
+    // A frame with hills and a sun, a little darker than the backdrop (lighter on a dark one).
+    const QPointF c = QRectF(rect()).center();
+    const QColor under = m_backdrop.isNull()
+                             ? palette().color(QPalette::Window)
+                             : m_backdrop.pixelColor(std::clamp(int(c.x()), 0, m_backdrop.width() - 1),
+                                                     std::clamp(int(c.y()), 0, m_backdrop.height() - 1));
+    const QColor mark = under.lightness() < 80 ? under.lighter(160) : under.darker(112);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(mark, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(c.x() - kMarkFrame.width() / 2, c.y() - kMarkFrame.height() / 2,
+                                   kMarkFrame.width(), kMarkFrame.height()),
+                            3, 3);
+    QPainterPath hills;
+    hills.moveTo(c.x() - 18, c.y() + 12);
+    hills.lineTo(c.x() - 6, c.y() - 2);
+    hills.lineTo(c.x() + 2, c.y() + 6);
+    hills.lineTo(c.x() + 8, c.y() + 1);
+    hills.lineTo(c.x() + 18, c.y() + 12);
+    painter.drawPath(hills);
+    painter.drawEllipse(QPointF(c.x() + 10, c.y() - 7), 3, 3);
+    painter.restore();
+}
+
 void Preview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), m_backdrop);
-    if (m_photo.isNull()) return;
+    if (m_photo.isNull()) {
+        if (m_emptyMark) drawMark(painter);
+        return;
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(m_rect, m_photo);
 }

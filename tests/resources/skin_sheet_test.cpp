@@ -231,6 +231,19 @@ TEST_P(SkinSheetTest, SampledTextColoursAreReadableOnWhatTheyAreDrawnOver) {
             << p.name << ": " << p.text.name().toStdString() << " on " << p.back.name().toStdString();
 }
 
+// The preview draws photos over the backdrop under its area, and its own "no picture" mark only
+// while empty: a mark painted into the backdrop would show beside or behind a narrow photo.
+TEST_P(SkinSheetTest, ThePreviewBackdropIsPlain) {
+    const QImage mainFrame = load(GetParam(), "mainfrm.bmp");
+    ASSERT_FALSE(mainFrame.isNull());
+    const QImage backdrop = cut(mainFrame, mw::previewArea);
+    const QRgb well = backdrop.pixel(0, 0);
+    int others = 0;
+    for (int y = 0; y < backdrop.height(); ++y)
+        for (int x = 0; x < backdrop.width(); ++x) others += backdrop.pixel(x, y) != well;
+    EXPECT_EQ(others, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Installed, SkinSheetTest, ::testing::ValuesIn(installedSkins()),
                          [](const ::testing::TestParamInfo<std::string>& param) {
                              std::string name;

@@ -49,7 +49,7 @@ private Q_SLOTS:
         QCOMPARE(window->status(), QString("Photo information found."));
         QCOMPARE(window->titleText(), QString(" Quillaby - Beach days"));
         QCOMPARE(window->windowTitle(), QString(" Quillaby - Beach days"));
-        QCOMPARE(window->folderBrowser().folderList()->path(), folder);
+        QCOMPARE(window->folderBrowser().folderList()->path(), folder.toStdString());
     }
 
     void defaultTitleFromTheFolderName_data() {
@@ -80,7 +80,7 @@ private Q_SLOTS:
         QVERIFY(window->folderBrowser().openFolder(folder));
         QVERIFY(!window->folderBrowser().openFolder(fixture.photos("Gone")));
         QCOMPARE(QString::fromStdString(window->session().currentPath()), folder);
-        QCOMPARE(window->folderBrowser().folderList()->path(), folder);
+        QCOMPARE(window->folderBrowser().folderList()->path(), folder.toStdString());
     }
 
     void folderListOpensBySelectionAndEnter() {
@@ -102,9 +102,9 @@ private Q_SLOTS:
 
         list->setFocus();
         list->setCurrentRow(list->count() - 1);
-        QCOMPARE(list->path(), fixture.photos("Trip"));  // selecting alone opens nothing
+        QCOMPARE(list->path(), fixture.photos("Trip").toStdString());  // selecting alone opens nothing
         QTest::keyClick(list, Qt::Key_Return);
-        QCOMPARE(list->path(), fixture.photos("Trip/Day 2"));
+        QCOMPARE(list->path(), fixture.photos("Trip/Day 2").toStdString());
         QCOMPARE(window->details().titleBox()->text(), QString("Day 2"));
     }
 
@@ -185,6 +185,38 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(window->session().currentPath()), first);
         QTest::mouseClick(step, Qt::LeftButton, {}, QPoint(8, 14));
         QCOMPARE(QString::fromStdString(window->session().currentPath()), second + "/Inside");
+    }
+
+    void drivesAreReadAgainWhenTheChoiceIsOpenedOrStepped() {
+        GuiFixture fixture;
+        const QString first = fixture.makeFolder("DriveA");
+        const QString second = fixture.makeFolder("DriveB");
+        auto window = fixture.openWindow();
+        QVERIFY(window);
+        auto& browser = window->folderBrowser();
+        QStringList mounted{first};
+        browser.setDriveSource([&mounted] { return shell::DriveList(mounted); });
+        QVERIFY(browser.openFolder(first));
+        skin::ChoiceBox* choice = browser.driveChoice();
+        QCOMPARE(choice->count(), 2);
+
+        // A disk plugged in shows at the press of the step button; the choice stays put until
+        // the release steps onto it.
+        mounted << second;
+        skin::StepButton* step = browser.driveStepButton();
+        QTest::mousePress(step, Qt::LeftButton, {}, QPoint(8, 14));
+        QCOMPARE(choice->count(), 3);
+        QCOMPARE(choice->currentText(), first);
+        QTest::mouseRelease(step, Qt::LeftButton, {}, QPoint(8, 14));
+        QCOMPARE(QString::fromStdString(window->session().currentPath()), second);
+
+        // The first disk unplugged: opening the list reads the drives, the choice keeps its drive.
+        mounted = QStringList{second};
+        QTest::mouseClick(choice, Qt::LeftButton);
+        choice->hidePopup();
+        QCOMPARE(choice->count(), 2);
+        QCOMPARE(choice->currentText(), second);
+        QCOMPARE(QString::fromStdString(window->session().currentPath()), second);
     }
 
     void busyStepButtonDoesNothing() {

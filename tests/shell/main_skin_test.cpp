@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QTest>
 
+#include "shell/preview.h"
 #include "skin/skin_geometry.h"
 #include "skin/skin_image.h"
 #include "tests/support/gui_fixture.h"
@@ -81,9 +82,22 @@ private Q_SLOTS:
         auto window = fixture.openWindow();
         QVERIFY(window);
         const QImage background = GuiFixture::background(1);
-        for (const QRect area : {QRect(0, 0, 457, 2), QRect(226, 80, 8, 150), skin::toQRect(mw::previewArea)})
+        for (const QRect area : {QRect(0, 0, 457, 2), QRect(226, 80, 8, 150)})
             QVERIFY2(test::samePixels(test::grabImage(window.get(), area), background.copy(area)),
                      qPrintable(QString("at %1,%2").arg(area.x()).arg(area.y())));
+        // The empty preview: the backdrop, with the "no picture" mark in its middle.
+        const QRect preview = skin::toQRect(mw::previewArea);
+        const QRect mark = window->preview().markArea().translated(preview.topLeft());
+        QVERIFY(window->preview().showsMark());
+        const QImage shot = test::grabImage(window.get());
+        int markPixels = 0;
+        for (int y = preview.top(); y <= preview.bottom(); ++y)
+            for (int x = preview.left(); x <= preview.right(); ++x) {
+                const bool same = (shot.pixel(x, y) & 0xffffff) == (background.pixel(x, y) & 0xffffff);
+                if (!mark.contains(x, y)) QVERIFY2(same, qPrintable(QString("at %1,%2").arg(x).arg(y)));
+                markPixels += !same;
+            }
+        QVERIFY(markPixels > 100);
     }
 
     void coloursFollowTheSamples() {

@@ -1,4 +1,5 @@
-// The preview: where a photo is fitted, what is drawn, and what an unreadable file leaves.
+// The preview: where a photo is fitted, what is drawn, what an unreadable file leaves, and the
+// "no picture" mark of the empty area.
 
 #include <QBuffer>
 #include <QListWidget>
@@ -35,6 +36,26 @@ QByteArray withOrientation(const QByteArray& jpeg, char orientation) {
     segment += char(length >> 8);
     segment += char(length & 0xff);
     return jpeg.left(2) + segment + payload + jpeg.mid(2);
+}
+
+QByteArray encoded(QSize size, const char* format) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// Every pixel outside `inside` is the backdrop's.
+bool sameOutside(const QImage& shot, const QImage& backdrop, const QRect& inside) {
+    if (shot.size() != backdrop.size()) return false;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (!inside.contains(x, y) && (shot.pixel(x, y) & 0xffffff) != (backdrop.pixel(x, y) & 0xffffff))
+                return false;
+    return true;
 }
 
 int rowOf(QListWidget* list, const QString& name) {
@@ -109,24 +130,63 @@ private Q_SLOTS:
         QVERIFY(near(window->preview().photoRect(), QRectF(47.375, 0, 113.25, 151)));
     }
 
-    void unreadablePhotoKeepsWhatWasShown() {
+    void unreadablePhotoLeavesTheEmptyBackdrop_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not a picture") << QByteArray("not a picture");
+        // The header tells the size; the picture data is cut off (the photo reader takes a file by
+        // its content, whatever its name says).
+        QTest::newRow("cut off") << encoded(QSize(640, 480), "PNG").left(100);
+    }
+    void unreadablePhotoLeavesTheEmptyBackdrop() {
+        QFETCH(QByteArray, bytes);
         GuiFixture fixture;
         const QString folder = fixture.makeFolder("Broken");
         fixture.writePhoto(folder + "/a.jpg", QSize(1000, 500), Qt::red);
-        fixture.writeFile(folder + "/b.jpg", "not a picture");
+        fixture.writeFile(folder + "/b.jpg", bytes);
         auto window = fixture.openWindow();
         QVERIFY(window);
         QVERIFY(window->folderBrowser().openFolder(folder));
         auto& preview = window->preview();
         preview.waitForDecode();
-        const QImage before = test::grabImage(&preview);
+        QVERIFY(!preview.photoRect().isEmpty());
+        window->setStatus("Ready");
 
         QListWidget* list = window->folderBrowser().photoList();
         list->setCurrentRow(rowOf(list, "b.jpg"));
         preview.waitForDecode();
-        QCOMPARE(window->session().indexImageSource, std::string("a.jpg"));
-        QVERIFY(near(preview.photoRect(), QRectF(0, 23, 210, 105)));
-        QVERIFY(test::samePixels(test::grabImage(&preview), before));
+        QVERIFY(preview.photoRect().isEmpty());
+        QVERIFY(preview.showsMark());
+        QCOMPARE(window->status(), QString("This picture cannot be read."));
+        const QImage backdrop = GuiFixture::background(1).copy(skin::toQRect(mw::previewArea));
+        QVERIFY(sameOutside(test::grabImage(&preview), backdrop, preview.markArea()));
+
+        // A photo shown again takes the message back.
+        list->setCurrentRow(rowOf(list, "a.jpg"));
+        preview.waitForDecode();
+        QCOMPARE(window->status(), QString("Ready"));
+    }
+
+    void narrowPhotoNeverSharesTheAreaWithTheMark_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide strip") << QSize(4000, 100);
+        QTest::newRow("tall strip") << QSize(100, 4000);
+    }
+    void narrowPhotoNeverSharesTheAreaWithTheMark() {
+        QFETCH(QSize, size);
+        GuiFixture fixture;
+        const QString folder = fixture.makeFolder("Strips");
+        fixture.writePhoto(folder + "/strip.jpg", size, Qt::black);
+        auto window = fixture.openWindow();
+        QVERIFY(window);
+        auto& preview = window->preview();
+        QVERIFY(preview.showsMark());  // nothing selected yet
+        QVERIFY(window->folderBrowser().openFolder(folder));
+        preview.waitForDecode();
+        QVERIFY(!preview.showsMark());
+        // Beside the photo only the backdrop shows.
+        const QImage backdrop = GuiFixture::background(1).copy(skin::toQRect(mw::previewArea));
+        QVERIFY(sameOutside(test::grabImage(&preview), backdrop, preview.photoRect().toAlignedRect()));
     }
 
     void newSkinWipesThePreview() {
@@ -140,7 +200,7 @@ private Q_SLOTS:
         window->session().settings.skinFolder = fixture.skinFolder("Second").toStdString();
         QVERIFY(window->loadSkin());
         const QImage backdrop = GuiFixture::background(2).copy(skin::toQRect(mw::previewArea));
-        QVERIFY(test::samePixels(test::grabImage(&window->preview()), backdrop));
+        QVERIFY(sameOutside(test::grabImage(&window->preview()), backdrop, window->preview().markArea()));
         // Showing the selection again brings the photo back on the new background.
         window->showSelectedPhoto();
         window->preview().waitForDecode();

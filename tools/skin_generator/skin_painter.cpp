@@ -80,25 +80,13 @@ void SkinPainter::fieldPanel(QRect control, int margin) {
 }
 
 void SkinPainter::well(QRect area) {
+    // Plain: the preview draws its own "no picture" mark while it is empty, so a photo drawn
+    // over the well, however narrow, never shares the area with a mark.
     QRectF r = QRectF(area.adjusted(-3, -3, 3, 3)).adjusted(0.5, 0.5, -0.5, -0.5);
     m_painter.save();
     m_painter.setPen(QPen(m_palette.fieldBorder, 1));
     m_painter.setBrush(m_palette.well);
     m_painter.drawRoundedRect(r, 3, 3);
-    // A faint frame-and-mountain mark in the middle says what the area is for while it is empty.
-    QPointF c = QRectF(area).center();
-    QColor mark = m_palette.well.darker(112);
-    m_painter.setPen(QPen(mark, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    m_painter.setBrush(Qt::NoBrush);
-    m_painter.drawRoundedRect(QRectF(c.x() - 22, c.y() - 16, 44, 32), 3, 3);
-    QPainterPath hills;
-    hills.moveTo(c.x() - 18, c.y() + 12);
-    hills.lineTo(c.x() - 6, c.y() - 2);
-    hills.lineTo(c.x() + 2, c.y() + 6);
-    hills.lineTo(c.x() + 8, c.y() + 1);
-    hills.lineTo(c.x() + 18, c.y() + 12);
-    m_painter.drawPath(hills);
-    m_painter.drawEllipse(QPointF(c.x() + 10, c.y() - 7), 3, 3);
     m_painter.restore();
 }
 

@@ -1,0 +1,18 @@
+#include "shell/file_name_text.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace quillaby::shell {
+
+QString readableText(const std::string& bytes) {
+    const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(view);
+    if (!utf8.hasError()) return text;
+    return QString::fromLatin1(view);
+}
+
+std::string pathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace quillaby::shell
