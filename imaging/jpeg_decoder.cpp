@@ -260,7 +260,7 @@ JpegDecoder::Status JpegDecoder::run(const Plan& plan) {
     // uses none.
     m_cinfo.do_block_smoothing = plan.mode != Mode::DcOnly;
     m_skippingScan = false;
-    m_store.reset(plan.mode == Mode::DcOnly, plan.mode == Mode::DcOnly ? m_detailed : std::vector<bool>());
+    m_store.reset(plan.mode == Mode::DcOnly, m_detailed);
     jpeg_start_decompress(&m_cinfo);
     if (static_cast<int>(m_cinfo.output_width) != plan.width ||
         static_cast<int>(m_cinfo.output_height) != plan.height ||
@@ -300,17 +300,34 @@ void JpegDecoder::consumeScans(Mode mode) {
                 m_outputScan = m_cinfo.input_scan_number - 1;
                 return;
             }
-            if (mode == Mode::DcOnly && !scanNeeded()) skipScanData();
+            if (mode == Mode::DcOnly) {
+                if (!scanNeeded()) {
+                    skipScanData();
+                } else if (m_cinfo.Ss > 0 && m_cinfo.Ah > 0) {
+                    // Refining AC coefficients reads back ones the store dropped: show what the
+                    // scans so far hold instead.
+                    m_outputScan = m_cinfo.input_scan_number - 1;
+                    return;
+                }
+            }
         }
         if (event == JPEG_SCAN_COMPLETED && mode == Mode::DcOnly && dcSettled()) return;
     }
 }
 
+namespace {
+
+// Where the detail coefficients kept by the store (natural order 0, 1, 8, 9) come in zigzag
+// order, which is how scans and coef_bits count them.
+constexpr int kDetailZigzag[] = {0, 1, 2, 4};
+constexpr int kLastDetailZigzag = 4;
+
+}  // namespace
+
 bool JpegDecoder::scanNeeded() const {
     if (m_cinfo.Ss == 0) return true;  // DC
-    for (int i = 0; i < m_cinfo.comps_in_scan; ++i)
-        if (m_detailed[size_t(m_cinfo.cur_comp_info[i]->component_index)]) return true;
-    return false;
+    // An AC scan holds one component.
+    return m_detailed[size_t(m_cinfo.cur_comp_info[0]->component_index)] && m_cinfo.Ss <= kLastDetailZigzag;
 }
 
 void JpegDecoder::skipScanData() {
@@ -358,10 +375,11 @@ void JpegDecoder::skipScanData() {
 bool JpegDecoder::dcSettled() const {
     if (!m_cinfo.coef_bits) return true;
     for (int component = 0; component < m_cinfo.num_components; ++component) {
-        // Every coefficient the component's inverse DCT uses (DC alone, or all of them for a
-        // detailed one) has arrived, short of at most kMaxShift low bits.
-        const int last = m_detailed[size_t(component)] ? DCTSIZE2 - 1 : 0;
-        for (int k = 0; k <= last; ++k) {
+        // Every coefficient kept of the component (DC alone, or the detail ones) has arrived,
+        // short of at most kMaxShift low bits.
+        const bool detailed = m_detailed[size_t(component)];
+        for (int k : kDetailZigzag) {
+            if (k > 0 && !detailed) break;
             const int missingBits = m_cinfo.coef_bits[component][k];
             if (missingBits < 0 || missingBits > kMaxShift) return false;
         }
