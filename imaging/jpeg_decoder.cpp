@@ -87,7 +87,7 @@ JpegDecoder::JpegDecoder() {
     m_source.resync_to_restart = jpeg_resync_to_restart;
     m_source.term_source = endSource;
     m_source.decoder = this;
-    if (setjmp(m_jump)) return;  // out of memory: every picture is declined
+    if (setjmp(m_jump)) return;  // out of memory: readHeader then fails for every picture
     jpeg_create_decompress(&m_cinfo);
     m_store.install(&m_cinfo);
     m_cinfo.src = &m_source;

@@ -105,11 +105,16 @@ TEST_F(ThumbnailMakerTest, ConvertsColourToSrgb) {
         double tolerance;
     };
     const Case cases[] = {
-        {"cmyk-white.jpg", {255, 255, 255}, 12},  {"cmyk-cyan.jpg", {0, 160, 230}, 70},
-        {"cmyk-profile.jpg", {90, 120, 160}, 12}, {"swapped-profile.jpg", {0, 0, 255}, 70},
-        {"grey.jpg", {128, 128, 128}, 4},         {"png-named.jpg", {255, 255, 255}, 2},
-        {"cmyk-progressive.jpg", {0, 160, 230}, 70}, {"grey-progressive.jpg", {128, 128, 128}, 4},
-        {"clear.gif", {255, 255, 255}, 2},        {"scan.bmp", {0x50, 0x50, 0x50}, 3},
+        {"cmyk-white.jpg", {255, 255, 255}, 12},
+        {"cmyk-cyan.jpg", {0, 160, 230}, 70},
+        {"cmyk-profile.jpg", {90, 120, 160}, 12},
+        {"swapped-profile.jpg", {0, 0, 255}, 70},
+        {"grey.jpg", {128, 128, 128}, 4},
+        {"png-named.jpg", {255, 255, 255}, 2},
+        {"cmyk-progressive.jpg", {0, 160, 230}, 70},
+        {"grey-progressive.jpg", {128, 128, 128}, 4},
+        {"clear.gif", {255, 255, 255}, 2},
+        {"scan.bmp", {0x50, 0x50, 0x50}, 3},
     };
     for (const auto& c : cases) {
         const VImage thumb = thumbnailOf(file(c.name), 40);
