@@ -3,6 +3,7 @@
 #include <jerror.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -175,7 +176,7 @@ JpegDecoder::Plan JpegDecoder::planFor(int denominator, Mode mode) {
     plan.bytes = size_t(plan.width) * size_t(plan.height) * size_t(m_frame.channels) +
                  size_t(plan.width) * size_t(m_frame.channels) * 64 + kDecoderOverhead;
     if (mode == Mode::DcOnly) plan.bytes += DcCoefficientStore::estimate(&m_cinfo, detailedComponents());
-    if (mode == Mode::WholeFile) plan.bytes += DcCoefficientStore::fullEstimate(&m_cinfo);
+    if (mode == Mode::AllCoefficients) plan.bytes += DcCoefficientStore::fullEstimate(&m_cinfo);
     return plan;
 }
 
@@ -184,7 +185,7 @@ JpegDecoder::Plan JpegDecoder::plan(int wantedWidth, int wantedHeight, int small
     auto modeFor = [&](int denominator) {
         if (!m_frame.multiScan) return Mode::Streaming;
         if (m_frame.progressive && denominator == 8 && allowDcOnly && dcOnlyPossible()) return Mode::DcOnly;
-        return Mode::WholeFile;
+        return Mode::AllCoefficients;
     };
     int preferred = 1;
     for (int denominator : {8, 4, 2}) {
@@ -311,7 +312,7 @@ void JpegDecoder::consumeScans(Mode mode) {
                 }
             }
         }
-        if (event == JPEG_SCAN_COMPLETED && mode == Mode::DcOnly && dcSettled()) return;
+        if (event == JPEG_SCAN_COMPLETED && settled(mode)) return;
     }
 }
 
@@ -321,6 +322,12 @@ namespace {
 // order, which is how scans and coef_bits count them.
 constexpr int kDetailZigzag[] = {0, 1, 2, 4};
 constexpr int kLastDetailZigzag = 4;
+
+constexpr auto kEveryZigzag = [] {
+    std::array<int, DCTSIZE2> every{};
+    for (int i = 0; i < DCTSIZE2; ++i) every[static_cast<size_t>(i)] = i;
+    return every;
+}();
 
 }  // namespace
 
@@ -372,15 +379,18 @@ void JpegDecoder::skipScanData() {
     }
 }
 
-bool JpegDecoder::dcSettled() const {
-    if (!m_cinfo.coef_bits) return true;
+bool JpegDecoder::settled(Mode mode) const {
+    // Only a progressive file says what its scans have brought; any other is read to its end.
+    if (!m_cinfo.coef_bits) return false;
     for (int component = 0; component < m_cinfo.num_components; ++component) {
-        // Every coefficient kept of the component (DC alone, or the detail ones) has arrived,
-        // short of at most kMaxShift low bits.
+        // Every coefficient the decode uses (DC alone, the detail ones, or all of them at a
+        // larger scale) has arrived, short of at most kMaxShift low bits. The last scans of a
+        // progressive file, often half of it, bring nothing but those bits.
         const bool detailed = m_detailed[size_t(component)];
-        for (int k : kDetailZigzag) {
-            if (k > 0 && !detailed) break;
-            const int missingBits = m_cinfo.coef_bits[component][k];
+        const int* wanted = mode == Mode::DcOnly ? kDetailZigzag : kEveryZigzag.data();
+        const int count = mode == Mode::DcOnly ? (detailed ? 4 : 1) : DCTSIZE2;
+        for (int i = 0; i < count; ++i) {
+            const int missingBits = m_cinfo.coef_bits[component][wanted[i]];
             if (missingBits < 0 || missingBits > kMaxShift) return false;
         }
     }
