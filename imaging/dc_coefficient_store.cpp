@@ -41,7 +41,9 @@ struct DcCoefficientStore::Array {
 
 namespace {
 constexpr int kDcOnly[] = {0};
-}
+// What the arrays may keep between pictures: those of a 24-megapixel photo.
+constexpr size_t kKeptBytes = size_t{8} << 20;
+}  // namespace
 
 DcCoefficientStore::DcCoefficientStore() = default;
 DcCoefficientStore::~DcCoefficientStore() = default;
@@ -57,7 +59,8 @@ void DcCoefficientStore::install(j_decompress_ptr cinfo) {
 }
 
 void DcCoefficientStore::reset(bool enabled, std::vector<bool> detailed) {
-    m_arrays.clear();
+    // The arrays are kept for the next picture: refilling them costs no page faults.
+    m_used = 0;
     m_enabled = enabled;
     m_passing = false;
     m_detailed = std::move(detailed);
@@ -83,13 +86,23 @@ size_t DcCoefficientStore::fullEstimate(j_decompress_ptr cinfo) {
     return bytes;
 }
 
+void DcCoefficientStore::trim() {
+    size_t bytes = 0;
+    for (const auto& array : m_arrays)
+        bytes += (array->coefficients.capacity() + array->window.capacity()) * sizeof(JCOEF);
+    if (bytes > kKeptBytes) {
+        m_arrays.clear();
+        m_used = 0;
+    }
+}
+
 DcCoefficientStore& DcCoefficientStore::of(j_common_ptr cinfo) {
     return *static_cast<DcCoefficientStore*>(cinfo->client_data);
 }
 
 DcCoefficientStore::Array* DcCoefficientStore::owned(jvirt_barray_ptr array) const {
-    for (const auto& mine : m_arrays)
-        if (reinterpret_cast<jvirt_barray_ptr>(mine.get()) == array) return mine.get();
+    for (size_t i = 0; i < m_used; ++i)
+        if (reinterpret_cast<jvirt_barray_ptr>(m_arrays[i].get()) == array) return m_arrays[i].get();
     return nullptr;
 }
 
@@ -110,17 +123,20 @@ jvirt_barray_ptr DcCoefficientStore::request(j_common_ptr cinfo, int pool, boole
     if (!store.m_enabled) return store.m_request(cinfo, pool, preZero, blocksPerRow, rows, maxAccess);
     Array* array = nullptr;
     try {
-        store.m_arrays.push_back(std::make_unique<Array>());
-        array = store.m_arrays.back().get();
+        if (store.m_used == store.m_arrays.size()) store.m_arrays.push_back(std::make_unique<Array>());
+        array = store.m_arrays[store.m_used++].get();
     } catch (const std::bad_alloc&) {
         array = nullptr;
     }
     // Raised outside the handler: the error exit leaves this frame by longjmp.
     if (!array) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 90);
-    const size_t index = store.m_arrays.size() - 1;
+    const size_t index = store.m_used - 1;
     array->blocksPerRow = blocksPerRow;
     array->rows = rows;
     array->maxAccess = maxAccess;
+    array->windowStart = 0;
+    array->windowRows = 0;
+    array->dirty = false;
     const bool detailed = index < store.m_detailed.size() && store.m_detailed[index];
     array->kept = detailed ? kDetailCoefficients : kDcOnly;
     array->keptCount = detailed ? static_cast<int>(std::size(kDetailCoefficients)) : 1;
@@ -131,7 +147,8 @@ void DcCoefficientStore::realize(j_common_ptr cinfo) {
     DcCoefficientStore& store = of(cinfo);
     bool allocated = true;
     try {
-        for (const auto& array : store.m_arrays) {
+        for (size_t i = 0; i < store.m_used; ++i) {
+            Array* array = store.m_arrays[i].get();
             const size_t blocks = size_t{array->rows} * array->blocksPerRow;
             array->coefficients.assign(blocks * static_cast<size_t>(array->keptCount), 0);
             array->window.assign(size_t{array->maxAccess} * array->blocksPerRow * DCTSIZE2, 0);

@@ -43,6 +43,9 @@ public:
     // rest; otherwise libjpeg's own.
     void reset(bool enabled, std::vector<bool> detailed = {});
 
+    // Frees arrays a large picture left behind, so an idle decoder holds little.
+    void trim();
+
     // While passing, a scan's data is being passed over unread: libjpeg decodes nothing into the
     // arrays, so their windows are handed out as they are.
     void setPassing(bool passing) { m_passing = passing; }
@@ -67,7 +70,8 @@ private:
     bool m_enabled = false;
     bool m_passing = false;
     std::vector<bool> m_detailed;
-    std::vector<std::unique_ptr<Array>> m_arrays;
+    std::vector<std::unique_ptr<Array>> m_arrays;  // the first m_used serve the picture
+    size_t m_used = 0;
     // libjpeg's own methods, for the arrays the store does not keep.
     decltype(jpeg_memory_mgr::request_virt_barray) m_request = nullptr;
     decltype(jpeg_memory_mgr::realize_virt_arrays) m_realize = nullptr;

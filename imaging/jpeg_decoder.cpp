@@ -407,6 +407,7 @@ Damage JpegDecoder::damage() const {
 
 void JpegDecoder::trim() {
     if (m_pixels.capacity() > (size_t{16} << 20)) std::vector<unsigned char>().swap(m_pixels);
+    m_store.trim();
 }
 
 }  // namespace quillaby::imaging
