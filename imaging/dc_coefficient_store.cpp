@@ -2,6 +2,8 @@
 
 #include <jerror.h>
 
+#include <cstring>
+#include <iterator>
 #include <new>
 
 namespace quillaby::imaging {
@@ -24,14 +26,24 @@ struct DcCoefficientStore::Array {
     JDIMENSION blocksPerRow = 0;
     JDIMENSION rows = 0;
     JDIMENSION maxAccess = 0;
-    bool whole = false;                  // every coefficient kept, served in place
-    std::vector<JCOEF> coefficients;     // whole: rows x blocksPerRow blocks; else their DC values
-    std::vector<JCOEF> window;           // not whole: maxAccess rows of blocks
-    std::vector<JBLOCKROW> rowPointers;  // into window, or into coefficients when whole
+    // Which coefficients of a block are kept: DC alone, or the detail ones. Scans write other AC
+    // coefficients of a detailed component, so its window is cleared when refilled; those of a
+    // DC-only one are never written, so its window keeps zero AC from the start.
+    const int* kept = nullptr;
+    int keptCount = 1;
+    std::vector<JCOEF> coefficients;     // keptCount a block, rows x blocksPerRow blocks
+    std::vector<JCOEF> window;           // maxAccess rows of whole blocks
+    std::vector<JBLOCKROW> rowPointers;  // into window
     JDIMENSION windowStart = 0;
     JDIMENSION windowRows = 0;
-    bool dirty = false;  // the window may hold DC values not yet kept
+    bool dirty = false;  // the window may hold coefficients not yet kept
 };
+
+namespace {
+constexpr int kDcOnly[] = {0};
+// What the arrays may keep between pictures: those of a 24-megapixel photo.
+constexpr size_t kKeptBytes = size_t{8} << 20;
+}  // namespace
 
 DcCoefficientStore::DcCoefficientStore() = default;
 DcCoefficientStore::~DcCoefficientStore() = default;
@@ -46,25 +58,23 @@ void DcCoefficientStore::install(j_decompress_ptr cinfo) {
     cinfo->mem->access_virt_barray = &DcCoefficientStore::access;
 }
 
-void DcCoefficientStore::reset(bool enabled, std::vector<bool> wholeBlocks) {
-    m_arrays.clear();
+void DcCoefficientStore::reset(bool enabled, std::vector<bool> detailed) {
+    // The arrays are kept for the next picture: refilling them costs no page faults.
+    m_used = 0;
     m_enabled = enabled;
     m_passing = false;
-    m_wholeBlocks = std::move(wholeBlocks);
+    m_detailed = std::move(detailed);
 }
 
-size_t DcCoefficientStore::estimate(j_decompress_ptr cinfo, const std::vector<bool>& wholeBlocks) {
+size_t DcCoefficientStore::estimate(j_decompress_ptr cinfo, const std::vector<bool>& detailed) {
     size_t bytes = 0;
     for (int i = 0; i < cinfo->num_components; ++i) {
         const jpeg_component_info& component = cinfo->comp_info[i];
-        const size_t blocks = paddedWidth(component) * paddedHeight(component);
-        if (size_t(i) < wholeBlocks.size() && wholeBlocks[size_t(i)]) {
-            bytes += blocks * sizeof(JBLOCK);
-        } else {
-            // libjpeg asks for windows up to five iMCU rows high (for block smoothing).
-            bytes += blocks * sizeof(JCOEF) +
-                     paddedWidth(component) * 5 * size_t(component.v_samp_factor) * sizeof(JBLOCK);
-        }
+        const size_t kept =
+            size_t(i) < detailed.size() && detailed[size_t(i)] ? std::size(kDetailCoefficients) : 1;
+        // libjpeg asks for windows up to five iMCU rows high (for block smoothing).
+        bytes += paddedWidth(component) * paddedHeight(component) * kept * sizeof(JCOEF) +
+                 paddedWidth(component) * 5 * size_t(component.v_samp_factor) * sizeof(JBLOCK);
     }
     return bytes;
 }
@@ -76,22 +86,34 @@ size_t DcCoefficientStore::fullEstimate(j_decompress_ptr cinfo) {
     return bytes;
 }
 
+void DcCoefficientStore::trim() {
+    size_t bytes = 0;
+    for (const auto& array : m_arrays)
+        bytes += (array->coefficients.capacity() + array->window.capacity()) * sizeof(JCOEF);
+    if (bytes > kKeptBytes) {
+        m_arrays.clear();
+        m_used = 0;
+    }
+}
+
 DcCoefficientStore& DcCoefficientStore::of(j_common_ptr cinfo) {
     return *static_cast<DcCoefficientStore*>(cinfo->client_data);
 }
 
 DcCoefficientStore::Array* DcCoefficientStore::owned(jvirt_barray_ptr array) const {
-    for (const auto& mine : m_arrays)
-        if (reinterpret_cast<jvirt_barray_ptr>(mine.get()) == array) return mine.get();
+    for (size_t i = 0; i < m_used; ++i)
+        if (reinterpret_cast<jvirt_barray_ptr>(m_arrays[i].get()) == array) return m_arrays[i].get();
     return nullptr;
 }
 
 void DcCoefficientStore::keepWindow(Array& array) {
-    const JDIMENSION width = array.blocksPerRow;
+    const size_t width = array.blocksPerRow;
+    const size_t count = static_cast<size_t>(array.keptCount);
     for (JDIMENSION row = 0; row < array.windowRows; ++row) {
-        const JCOEF* blocks = array.window.data() + size_t{row} * width * DCTSIZE2;
-        JCOEF* dc = array.coefficients.data() + size_t{array.windowStart + row} * width;
-        for (JDIMENSION block = 0; block < width; ++block) dc[block] = blocks[size_t{block} * DCTSIZE2];
+        const JCOEF* block = array.window.data() + size_t{row} * width * DCTSIZE2;
+        JCOEF* kept = array.coefficients.data() + size_t{array.windowStart + row} * width * count;
+        for (size_t b = 0; b < width; ++b, block += DCTSIZE2, kept += count)
+            for (size_t k = 0; k < count; ++k) kept[k] = block[array.kept[k]];
     }
 }
 
@@ -101,18 +123,23 @@ jvirt_barray_ptr DcCoefficientStore::request(j_common_ptr cinfo, int pool, boole
     if (!store.m_enabled) return store.m_request(cinfo, pool, preZero, blocksPerRow, rows, maxAccess);
     Array* array = nullptr;
     try {
-        store.m_arrays.push_back(std::make_unique<Array>());
-        array = store.m_arrays.back().get();
+        if (store.m_used == store.m_arrays.size()) store.m_arrays.push_back(std::make_unique<Array>());
+        array = store.m_arrays[store.m_used++].get();
     } catch (const std::bad_alloc&) {
         array = nullptr;
     }
     // Raised outside the handler: the error exit leaves this frame by longjmp.
     if (!array) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 90);
-    const size_t index = store.m_arrays.size() - 1;
+    const size_t index = store.m_used - 1;
     array->blocksPerRow = blocksPerRow;
     array->rows = rows;
     array->maxAccess = maxAccess;
-    array->whole = index < store.m_wholeBlocks.size() && store.m_wholeBlocks[index];
+    array->windowStart = 0;
+    array->windowRows = 0;
+    array->dirty = false;
+    const bool detailed = index < store.m_detailed.size() && store.m_detailed[index];
+    array->kept = detailed ? kDetailCoefficients : kDcOnly;
+    array->keptCount = detailed ? static_cast<int>(std::size(kDetailCoefficients)) : 1;
     return reinterpret_cast<jvirt_barray_ptr>(array);
 }
 
@@ -120,22 +147,15 @@ void DcCoefficientStore::realize(j_common_ptr cinfo) {
     DcCoefficientStore& store = of(cinfo);
     bool allocated = true;
     try {
-        for (const auto& array : store.m_arrays) {
+        for (size_t i = 0; i < store.m_used; ++i) {
+            Array* array = store.m_arrays[i].get();
             const size_t blocks = size_t{array->rows} * array->blocksPerRow;
-            if (array->whole) {
-                array->coefficients.assign(blocks * DCTSIZE2, 0);
-                array->rowPointers.resize(array->rows);
-                for (JDIMENSION row = 0; row < array->rows; ++row)
-                    array->rowPointers[row] = reinterpret_cast<JBLOCKROW>(
-                        array->coefficients.data() + size_t{row} * array->blocksPerRow * DCTSIZE2);
-            } else {
-                array->coefficients.assign(blocks, 0);
-                array->window.assign(size_t{array->maxAccess} * array->blocksPerRow * DCTSIZE2, 0);
-                array->rowPointers.resize(array->maxAccess);
-                for (JDIMENSION row = 0; row < array->maxAccess; ++row)
-                    array->rowPointers[row] = reinterpret_cast<JBLOCKROW>(
-                        array->window.data() + size_t{row} * array->blocksPerRow * DCTSIZE2);
-            }
+            array->coefficients.assign(blocks * static_cast<size_t>(array->keptCount), 0);
+            array->window.assign(size_t{array->maxAccess} * array->blocksPerRow * DCTSIZE2, 0);
+            array->rowPointers.resize(array->maxAccess);
+            for (JDIMENSION row = 0; row < array->maxAccess; ++row)
+                array->rowPointers[row] = reinterpret_cast<JBLOCKROW>(
+                    array->window.data() + size_t{row} * array->blocksPerRow * DCTSIZE2);
         }
     } catch (const std::bad_alloc&) {
         allocated = false;
@@ -151,14 +171,17 @@ JBLOCKARRAY DcCoefficientStore::access(j_common_ptr cinfo, jvirt_barray_ptr hand
     if (!array) return store.m_access(cinfo, handle, startRow, rowCount, writable);
     if (startRow + rowCount > array->rows || rowCount > array->maxAccess || array->rowPointers.empty())
         ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
-    if (array->whole || store.m_passing) return array->rowPointers.data() + (array->whole ? startRow : 0);
+    if (store.m_passing) return array->rowPointers.data();
 
     if (array->dirty) keepWindow(*array);
-    const JDIMENSION width = array->blocksPerRow;
+    const size_t width = array->blocksPerRow;
+    const size_t count = static_cast<size_t>(array->keptCount);
     for (JDIMENSION row = 0; row < rowCount; ++row) {
-        JCOEF* blocks = array->window.data() + size_t{row} * width * DCTSIZE2;
-        const JCOEF* dc = array->coefficients.data() + size_t{startRow + row} * width;
-        for (JDIMENSION block = 0; block < width; ++block) blocks[size_t{block} * DCTSIZE2] = dc[block];
+        JCOEF* block = array->window.data() + size_t{row} * width * DCTSIZE2;
+        if (count > 1) std::memset(block, 0, width * sizeof(JBLOCK));
+        const JCOEF* kept = array->coefficients.data() + size_t{startRow + row} * width * count;
+        for (size_t b = 0; b < width; ++b, block += DCTSIZE2, kept += count)
+            for (size_t k = 0; k < count; ++k) block[array->kept[k]] = kept[k];
     }
     array->windowStart = startRow;
     array->windowRows = rowCount;

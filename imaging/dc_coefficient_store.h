@@ -13,16 +13,16 @@ namespace quillaby::imaging {
 
 // Stands in for libjpeg's whole-picture coefficient arrays when a progressive JPEG is decoded at
 // 1/8 scale. There an 8x8 block becomes one pixel made of its DC coefficient alone, so the store
-// keeps two bytes a block instead of 128: the first scans of a 24-megapixel photo decode in a few
-// MB instead of 72, and no time goes into zeroing and faulting in the rest. Components that
-// libjpeg scales up by a larger inverse DCT rather than by upsampling (the chroma of a 4:2:0
-// picture, 2x2 pixels a block) keep whole blocks: their AC coefficients are seen.
+// keeps two bytes a block instead of 128: the first scans of a 24-megapixel photo decode in about
+// 2 MB instead of 72, and no time goes into zeroing and faulting in the rest. A component that
+// libjpeg enlarges by a 2x2 inverse DCT rather than by upsampling (the chroma of a 4:2:0 picture)
+// keeps its three lowest AC coefficients too, which carry what its 2x2 pixels show of it.
 //
 // libjpeg reaches its arrays only through its memory manager, a window of block rows at a time
 // (the way it serves arrays kept on backing store), so the store hands out such a window: blocks
-// filled from the DC values kept, AC zero, and the DC values taken back when the window moves.
-// Scans that carry AC coefficients of a DC-only component must not be decoded into it: the AC
-// part of a window is zeroed once and never written.
+// filled from the coefficients kept, the rest zero, and the kept ones taken back when the window
+// moves. Scans that refine coefficients the store drops cannot be decoded into it: they read
+// back values it no longer has.
 class DcCoefficientStore {
 public:
     DcCoefficientStore();
@@ -33,17 +33,25 @@ public:
     // Routes cinfo's virtual block arrays through this store. Call once, right after
     // jpeg_create_decompress; uses cinfo->client_data. The store must outlive cinfo.
     void install(j_decompress_ptr cinfo);
+    // The coefficients kept of a detailed component's blocks, in natural (row-major) order:
+    // DC, the first across, the first down, and the first of both.
+    static constexpr int kDetailCoefficients[] = {0, 1, 8, 9};
+
     // Drops the arrays of the previous picture. When `enabled`, the next jpeg_start_decompress
-    // gets the store's arrays (libjpeg asks for one per component, in component order), whole
-    // blocks for the components marked in `wholeBlocks`; otherwise libjpeg's own.
-    void reset(bool enabled, std::vector<bool> wholeBlocks = {});
+    // gets the store's arrays (libjpeg asks for one per component, in component order), keeping
+    // the detail coefficients for the components marked in `detailed` and the DC alone for the
+    // rest; otherwise libjpeg's own.
+    void reset(bool enabled, std::vector<bool> detailed = {});
+
+    // Frees arrays a large picture left behind, so an idle decoder holds little.
+    void trim();
 
     // While passing, a scan's data is being passed over unread: libjpeg decodes nothing into the
-    // DC-only arrays, so their windows are handed out as they are.
+    // arrays, so their windows are handed out as they are.
     void setPassing(bool passing) { m_passing = passing; }
 
     // What the store's arrays take for the picture whose header cinfo holds.
-    static size_t estimate(j_decompress_ptr cinfo, const std::vector<bool>& wholeBlocks);
+    static size_t estimate(j_decompress_ptr cinfo, const std::vector<bool>& detailed);
     // What libjpeg's own whole-picture arrays take.
     static size_t fullEstimate(j_decompress_ptr cinfo);
 
@@ -61,8 +69,9 @@ private:
 
     bool m_enabled = false;
     bool m_passing = false;
-    std::vector<bool> m_wholeBlocks;
-    std::vector<std::unique_ptr<Array>> m_arrays;
+    std::vector<bool> m_detailed;
+    std::vector<std::unique_ptr<Array>> m_arrays;  // the first m_used serve the picture
+    size_t m_used = 0;
     // libjpeg's own methods, for the arrays the store does not keep.
     decltype(jpeg_memory_mgr::request_virt_barray) m_request = nullptr;
     decltype(jpeg_memory_mgr::realize_virt_arrays) m_realize = nullptr;

@@ -3,6 +3,7 @@
 #include <jerror.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -87,7 +88,7 @@ JpegDecoder::JpegDecoder() {
     m_source.resync_to_restart = jpeg_resync_to_restart;
     m_source.term_source = endSource;
     m_source.decoder = this;
-    if (setjmp(m_jump)) return;  // out of memory: every picture is declined
+    if (setjmp(m_jump)) return;  // out of memory: readHeader then fails for every picture
     jpeg_create_decompress(&m_cinfo);
     m_store.install(&m_cinfo);
     m_cinfo.src = &m_source;
@@ -175,7 +176,7 @@ JpegDecoder::Plan JpegDecoder::planFor(int denominator, Mode mode) {
     plan.bytes = size_t(plan.width) * size_t(plan.height) * size_t(m_frame.channels) +
                  size_t(plan.width) * size_t(m_frame.channels) * 64 + kDecoderOverhead;
     if (mode == Mode::DcOnly) plan.bytes += DcCoefficientStore::estimate(&m_cinfo, detailedComponents());
-    if (mode == Mode::WholeFile) plan.bytes += DcCoefficientStore::fullEstimate(&m_cinfo);
+    if (mode == Mode::AllCoefficients) plan.bytes += DcCoefficientStore::fullEstimate(&m_cinfo);
     return plan;
 }
 
@@ -184,7 +185,7 @@ JpegDecoder::Plan JpegDecoder::plan(int wantedWidth, int wantedHeight, int small
     auto modeFor = [&](int denominator) {
         if (!m_frame.multiScan) return Mode::Streaming;
         if (m_frame.progressive && denominator == 8 && allowDcOnly && dcOnlyPossible()) return Mode::DcOnly;
-        return Mode::WholeFile;
+        return Mode::AllCoefficients;
     };
     int preferred = 1;
     for (int denominator : {8, 4, 2}) {
@@ -260,7 +261,7 @@ JpegDecoder::Status JpegDecoder::run(const Plan& plan) {
     // uses none.
     m_cinfo.do_block_smoothing = plan.mode != Mode::DcOnly;
     m_skippingScan = false;
-    m_store.reset(plan.mode == Mode::DcOnly, plan.mode == Mode::DcOnly ? m_detailed : std::vector<bool>());
+    m_store.reset(plan.mode == Mode::DcOnly, m_detailed);
     jpeg_start_decompress(&m_cinfo);
     if (static_cast<int>(m_cinfo.output_width) != plan.width ||
         static_cast<int>(m_cinfo.output_height) != plan.height ||
@@ -300,17 +301,40 @@ void JpegDecoder::consumeScans(Mode mode) {
                 m_outputScan = m_cinfo.input_scan_number - 1;
                 return;
             }
-            if (mode == Mode::DcOnly && !scanNeeded()) skipScanData();
+            if (mode == Mode::DcOnly) {
+                if (!scanNeeded()) {
+                    skipScanData();
+                } else if (m_cinfo.Ss > 0 && m_cinfo.Ah > 0) {
+                    // Refining AC coefficients reads back ones the store dropped: show what the
+                    // scans so far hold instead.
+                    m_outputScan = m_cinfo.input_scan_number - 1;
+                    return;
+                }
+            }
         }
-        if (event == JPEG_SCAN_COMPLETED && mode == Mode::DcOnly && dcSettled()) return;
+        if (event == JPEG_SCAN_COMPLETED && settled(mode)) return;
     }
 }
 
+namespace {
+
+// Where the detail coefficients kept by the store (natural order 0, 1, 8, 9) come in zigzag
+// order, which is how scans and coef_bits count them.
+constexpr int kDetailZigzag[] = {0, 1, 2, 4};
+constexpr int kLastDetailZigzag = 4;
+
+constexpr auto kEveryZigzag = [] {
+    std::array<int, DCTSIZE2> every{};
+    for (int i = 0; i < DCTSIZE2; ++i) every[static_cast<size_t>(i)] = i;
+    return every;
+}();
+
+}  // namespace
+
 bool JpegDecoder::scanNeeded() const {
     if (m_cinfo.Ss == 0) return true;  // DC
-    for (int i = 0; i < m_cinfo.comps_in_scan; ++i)
-        if (m_detailed[size_t(m_cinfo.cur_comp_info[i]->component_index)]) return true;
-    return false;
+    // An AC scan holds one component.
+    return m_detailed[size_t(m_cinfo.cur_comp_info[0]->component_index)] && m_cinfo.Ss <= kLastDetailZigzag;
 }
 
 void JpegDecoder::skipScanData() {
@@ -355,14 +379,18 @@ void JpegDecoder::skipScanData() {
     }
 }
 
-bool JpegDecoder::dcSettled() const {
-    if (!m_cinfo.coef_bits) return true;
+bool JpegDecoder::settled(Mode mode) const {
+    // Only a progressive file says what its scans have brought; any other is read to its end.
+    if (!m_cinfo.coef_bits) return false;
     for (int component = 0; component < m_cinfo.num_components; ++component) {
-        // Every coefficient the component's inverse DCT uses (DC alone, or all of them for a
-        // detailed one) has arrived, short of at most kMaxShift low bits.
-        const int last = m_detailed[size_t(component)] ? DCTSIZE2 - 1 : 0;
-        for (int k = 0; k <= last; ++k) {
-            const int missingBits = m_cinfo.coef_bits[component][k];
+        // Every coefficient the decode uses (DC alone, the detail ones, or all of them at a
+        // larger scale) has arrived, short of at most kMaxShift low bits. The last scans of a
+        // progressive file, often half of it, bring nothing but those bits.
+        const bool detailed = m_detailed[size_t(component)];
+        const int* wanted = mode == Mode::DcOnly ? kDetailZigzag : kEveryZigzag.data();
+        const int count = mode == Mode::DcOnly ? (detailed ? 4 : 1) : DCTSIZE2;
+        for (int i = 0; i < count; ++i) {
+            const int missingBits = m_cinfo.coef_bits[component][wanted[i]];
             if (missingBits < 0 || missingBits > kMaxShift) return false;
         }
     }
@@ -379,6 +407,7 @@ Damage JpegDecoder::damage() const {
 
 void JpegDecoder::trim() {
     if (m_pixels.capacity() > (size_t{16} << 20)) std::vector<unsigned char>().swap(m_pixels);
+    m_store.trim();
 }
 
 }  // namespace quillaby::imaging

@@ -36,9 +36,10 @@ public:
     };
 
     enum class Mode {
-        Streaming,  // one scan: rows decoded as they arrive
-        DcOnly,     // progressive at 1/8: the first scans with every DC coefficient, then stop
-        WholeFile,  // several scans: every coefficient held until the last scan
+        Streaming,        // one scan: rows decoded as they arrive
+        DcOnly,           // progressive at 1/8: the scans with the coefficients a pixel is made of
+        AllCoefficients,  // several scans: every coefficient held; a progressive file is read
+                          // until all of them have come, short of their last bit
     };
 
     // How a picture is to be decoded and what that holds in memory.
@@ -103,7 +104,7 @@ private:
     void consumeScans(Mode mode);
     bool scanNeeded() const;
     void skipScanData();
-    bool dcSettled() const;
+    bool settled(Mode mode) const;
     bool anyRowRead() const;
 
     jpeg_decompress_struct m_cinfo{};

@@ -22,7 +22,8 @@ PictureFile::~PictureFile() { close(); }
 bool PictureFile::open(const std::string& path) {
     close();
     m_error.clear();
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a named pipe given for a photo is turned down instead of waited on.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0) {
         m_error = std::string("the file cannot be opened: ") + std::strerror(errno);
         return false;
@@ -41,6 +42,11 @@ bool PictureFile::open(const std::string& path) {
 void PictureFile::close() {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
+    // A head grown for a file with large marker segments is not kept for the next picture.
+    if (m_capacity > 4 * kChunk) {
+        m_buffer.reset();
+        m_capacity = 0;
+    }
     m_size = 0;
     m_headSize = 0;
     m_headValid = false;

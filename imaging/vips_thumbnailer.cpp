@@ -26,12 +26,16 @@ std::optional<size_t> estimateBytes(const char* loader, const VImage& header, bo
     const size_t sample = vips_format_sizeof(header.format()) * size_t(std::max(1, header.bands()));
     const size_t rows = size_t(header.width()) * sample * 512;
     if (named(loader, "Jpeg"))  // shrink-on-load; a progressive file also holds its coefficients
-        return pixels / 64 * 3 + rows + (header.get_typeof("interlaced") ? pixels * 3 : 0);
+        return pixels / 64 * 3 + rows +
+               (header.get_typeof("interlaced") && header.get_int("interlaced") ? pixels * 3 : 0);
     // libnsgif decodes whole frames of the logical screen, in RGBA, and libvips copies them.
     if (named(loader, "Nsgif") || named(loader, "Gif")) return pixels * 8;
+    // PNG has no shrink-on-load: an interlaced one is held whole, and the thumbnail of any other
+    // holds hundreds of its rows at a time (a 65000 x 65000 one took 265 MB and seconds), so the
+    // whole frame is the honest bound.
     if (named(loader, "Png")) {
         const bool interlaced = header.get_typeof("interlaced") && header.get_int("interlaced");
-        return interlaced ? pixels * sample * 2 : rows;
+        return pixels * sample * (interlaced ? 2 : 1);
     }
     if (named(loader, "Webp") || named(loader, "Heif")) return pixels * 4;
     if (named(loader, "Tiff")) return pixels * sample;

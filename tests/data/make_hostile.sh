@@ -61,6 +61,12 @@ poke bomb-progressive-65000.jpg $(( sof + 5 )) '\xfd\xe8\xfd\xe8'
     printf '\x02\x02\x44\x01\x00\x3b'  # LZW data for one pixel, end of frame, trailer
 } >bomb-gif-16000.gif
 
+# A PNG named like a photo whose header claims 65000 x 65000 pixels, with one row of data (the
+# chunks' checksums are right, so only the size is hostile).
+printf '\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\xfd\xe8\x00\x00\xfd\xe8\x08\x02\x00\x00\x00\x2d\x35\x4e\x5d' >bomb-png-65000.jpg
+printf '\x00\x00\x00\x0bIDAT\x78\x9c\x63\x68\xc0\x0b\x00\xe8\x9f\x0f\x01\x26\x7e\x36\xf7' >>bomb-png-65000.jpg
+printf '\x00\x00\x00\x00IEND\xae\x42\x60\x82' >>bomb-png-65000.jpg
+
 # Nothing a decoder can use.
 printf 'These are my holiday notes, not a photo.\n' >text-as.jpg
 : >empty.jpg

@@ -54,6 +54,7 @@ const Fixture kFixtures[] = {
     {"bomb-65000.jpg", Gives::Refusal, "refused: the picture is 65000 x 65000 pixels", 64},
     {"bomb-progressive-65000.jpg", Gives::Refusal, "refused: the picture is 65000 x 65000 pixels", 64},
     {"bomb-gif-16000.gif", Gives::Refusal, "refused: the picture is 16000 x 16000 pixels", 64},
+    {"bomb-png-65000.jpg", Gives::Refusal, "refused: the picture is 65000 x 65000 pixels", 64},
 };
 
 std::string fixturePath(const std::string& name) { return std::string(QUILLABY_TEST_DATA) + "/" + name; }

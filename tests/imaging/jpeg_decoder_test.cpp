@@ -32,7 +32,7 @@ protected:
         const int height = (frame.height + 7) / 8;
         const JpegDecoder::Plan plan = m_decoder.plan(width, height, width, height, firstScans);
         EXPECT_EQ(plan.denominator, 8);
-        EXPECT_EQ(plan.mode, firstScans ? JpegDecoder::Mode::DcOnly : JpegDecoder::Mode::WholeFile);
+        EXPECT_EQ(plan.mode, firstScans ? JpegDecoder::Mode::DcOnly : JpegDecoder::Mode::AllCoefficients);
         if (used) *used = plan;
         EXPECT_EQ(m_decoder.decode(plan), JpegDecoder::Status::Decoded) << m_decoder.error();
         return m_decoder.pixels();
@@ -55,7 +55,7 @@ protected:
 // The first scans of a progressive JPEG hold its 1/8-scale picture: what libjpeg's progression
 // sends first (every coefficient but its lowest bit) comes within a fraction of a level of the
 // decode of every scan, in a fraction of the memory.
-TEST_F(JpegDecoderTest, FirstScansMatchTheWholeFileAtOneEighth) {
+TEST_F(JpegDecoderTest, FirstScansMatchADecodeOfEveryCoefficient) {
     for (int quality : {75, 90, 95}) {
         for (bool subsample : {true, false}) {
             SCOPED_TRACE("quality " + std::to_string(quality) + (subsample ? " 4:2:0" : " 4:4:4"));

@@ -76,6 +76,12 @@ TEST_F(ThumbnailMakerTest, ConvertsColourToSrgb) {
     };
     test::saveJpeg(cmyk({0, 0, 0, 0}), file("cmyk-white.jpg"));
     test::saveJpeg(cmyk({255, 0, 0, 0}), file("cmyk-cyan.jpg"));
+    // Progressive ones, large enough to take the first-scans path at 1/8 scale.
+    const auto progressive = [] { return VImage::option()->set("Q", 95)->set("interlace", true); };
+    cmyk({255, 0, 0, 0}).resize(10).jpegsave(file("cmyk-progressive.jpg").c_str(), progressive());
+    test::solidPicture(640, 480, {128, 128, 128})
+        .colourspace(VIPS_INTERPRETATION_B_W)
+        .jpegsave(file("grey-progressive.jpg").c_str(), progressive());
     test::saveJpeg(test::solidPicture(64, 48, {90, 120, 160}).icc_transform("cmyk"),
                    file("cmyk-profile.jpg"));
 
@@ -99,10 +105,16 @@ TEST_F(ThumbnailMakerTest, ConvertsColourToSrgb) {
         double tolerance;
     };
     const Case cases[] = {
-        {"cmyk-white.jpg", {255, 255, 255}, 12},  {"cmyk-cyan.jpg", {0, 160, 230}, 70},
-        {"cmyk-profile.jpg", {90, 120, 160}, 12}, {"swapped-profile.jpg", {0, 0, 255}, 70},
-        {"grey.jpg", {128, 128, 128}, 4},         {"png-named.jpg", {255, 255, 255}, 2},
-        {"clear.gif", {255, 255, 255}, 2},        {"scan.bmp", {0x50, 0x50, 0x50}, 3},
+        {"cmyk-white.jpg", {255, 255, 255}, 12},
+        {"cmyk-cyan.jpg", {0, 160, 230}, 70},
+        {"cmyk-profile.jpg", {90, 120, 160}, 12},
+        {"swapped-profile.jpg", {0, 0, 255}, 70},
+        {"grey.jpg", {128, 128, 128}, 4},
+        {"png-named.jpg", {255, 255, 255}, 2},
+        {"cmyk-progressive.jpg", {0, 160, 230}, 70},
+        {"grey-progressive.jpg", {128, 128, 128}, 4},
+        {"clear.gif", {255, 255, 255}, 2},
+        {"scan.bmp", {0x50, 0x50, 0x50}, 3},
     };
     for (const auto& c : cases) {
         const VImage thumb = thumbnailOf(file(c.name), 40);
