@@ -45,12 +45,6 @@ QLabel* transparentLabel(const char* name, skin::SkinRect place, QWidget* parent
     return label;
 }
 
-void setTextColour(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
 }  // namespace
 
 MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
@@ -151,8 +145,8 @@ bool MainWindow::loadSkin(QString* failedFile) {
     const QColor text = skin::samplePixel(m_sheet, mw::fieldTextSample);
     m_browser->applySkin(m_sheet, back, text);
     m_details->applySkin(m_sheet, back, text);
-    setTextColour(m_statusLabel, text);
-    setTextColour(m_titleLabel, skin::samplePixel(m_sheet, mw::titleTextSample));
+    skin::setTextColour(m_statusLabel, text);
+    skin::setTextColour(m_titleLabel, skin::samplePixel(m_sheet, mw::titleTextSample));
 
     m_preview->setBackdrop(previewBackdrop());
     return true;

@@ -39,4 +39,10 @@ void applyFieldColours(QWidget* widget, const QColor& back, const QColor& text) 
     widget->setPalette(palette);
 }
 
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
 }  // namespace quillaby::skin

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+class QWidget;
+
 #include "skin/skin_geometry.h"
 
 class QWidget;
@@ -23,6 +25,9 @@ QImage cutPiece(const QImage& sheet, SkinRect piece);
 QColor samplePixel(const QImage& sheet, SkinPoint point);
 
 QRect toQRect(SkinRect r);
+
+// Draws the widget's text (its WindowText role) in colour, as a skin's sample gives it.
+void setTextColour(QWidget* widget, const QColor& colour);
 
 // Gives a list, box or choice the skin's field colours: back colour behind the text, text colour
 // for the text. The selection keeps the style's highlight so it stays visible on any skin.

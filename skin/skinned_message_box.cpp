@@ -32,12 +32,6 @@ QLabel* transparentLabel(const char* name, SkinRect place, QWidget* parent) {
     return label;
 }
 
-void setTextColour(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
 }  // namespace
 
 SkinnedMessageBox::SkinnedMessageBox(const QString& skinFolder, QWidget* owner)
