@@ -88,6 +88,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 (arg == "--open" ? options.open : options.quiet) = true;
                 continue;
             }
+            if (arg == "--once") {
+                options.once = true;
+                continue;
+            }
             auto found = valued.find(arg);
             if (found == valued.end()) return {std::nullopt, "unknown option " + arg};
             if (!hasInlineValue) {
@@ -102,6 +106,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (arg == "album") command = Command::Album;
             else if (arg == "thumbnails") command = Command::Thumbnails;
             else if (arg == "index") command = Command::Index;
+            else if (arg == "queue") command = Command::Queue;
             else if (arg == "help") command = Command::Help;
             else return {std::nullopt, "unknown command \"" + arg + "\""};
             continue;
@@ -115,12 +120,16 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         if (options.folders.empty()) return {std::nullopt, "no folder given"};
     } else if (options.command == Command::Index) {
         if (options.folders.size() != 1) return {std::nullopt, "index takes exactly one folder"};
+    } else if (options.command == Command::Queue) {
+        if (!options.folders.empty()) return {std::nullopt, "queue takes no folder"};
     }
+    if (options.once && options.command != Command::Queue) return {std::nullopt, "--once belongs to queue"};
     return {options, {}};
 }
 
 std::string usageText() {
     return R"(Usage: quillaby-cli COMMAND [OPTIONS] FOLDER...
+       quillaby-cli queue [--once] [OPTIONS]
 
 Turns folders of photographs into HTML photo albums.
 
@@ -129,6 +138,11 @@ Commands:
                         album index last, as the settings say), one after another
   thumbnails FOLDER...  make the thumbnails and the index image of each folder
   index FOLDER          make the album index page of FOLDER's collection
+  queue                 serve the queue file (queue.ini of the program's folder) as
+                        the window's automated mode does: make the album of each
+                        folder added to it, one after another, printing a line per
+                        folder, until interrupted (SIGINT or SIGTERM end it after
+                        the current folder); `quillaby PATH` hands PATH over to it
 
 Options (for this run only; the settings file is read, never written):
   --thumbnail-size N      longest side of a thumbnail, 16 to 640
@@ -142,6 +156,7 @@ Options (for this run only; the settings file is read, never written):
   --description TEXT      album description, HTML (replaces the folder's own)
   --style NAME|PATH       album style by name (as in the style list) or .htm path
   --index-source FILE     photo of the folder to make the album's index image from
+  --once                  queue: serve what is queued now, then end
   --open                  open the page in the default browser at the end
   -q, --quiet             no progress and no summary
   -h, --help              show this help

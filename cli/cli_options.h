@@ -9,7 +9,7 @@
 
 namespace quillaby::cli {
 
-enum class Command { Album, Thumbnails, Index, Help, Version };
+enum class Command { Album, Thumbnails, Index, Queue, Help, Version };
 
 struct CliOptions {
     Command command = Command::Help;
@@ -32,6 +32,7 @@ struct CliOptions {
 
     bool open = false;
     bool quiet = false;
+    bool once = false;  // queue: serve what is queued now, then return
 
     void applyTo(album::Settings& settings) const;
 };

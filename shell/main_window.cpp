@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <array>
 
+#include "album/album_compiler.h"
+#include "album/album_job.h"
 #include "album/workspace.h"
 #include "shell/album_details.h"
 #include "shell/description_box.h"
@@ -17,6 +19,7 @@
 #include "shell/folder_list.h"
 #include "shell/gui_job_host.h"
 #include "shell/preview.h"
+#include "shell/queue_timer.h"
 #include "shell/toolbar.h"
 #include "shell/window_settings.h"
 #include "skin/choice_box.h"
@@ -78,6 +81,8 @@ MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
     m_browser = new FolderBrowser(m_session, *m_host, m_scrollBusy, this);
     m_preview = new Preview(this);
     m_preview->setGeometry(skin::toQRect(mw::previewArea));
+
+    m_queue = new QueueTimer(*this);
 
     m_drag = new skin::WindowDrag(this);
     m_drag->addArea(m_titleLabel);
@@ -168,6 +173,14 @@ void MainWindow::folderChanged() {
     m_details->showSession();
     m_preview->clear();
     showSelectedPhoto();
+}
+
+void MainWindow::compileAlbumFromQueue() {
+    m_jobRunning = true;
+    m_host->setCancelRequested(false);
+    const album::AlbumResult result = album::compileAlbum(album::albumJob(m_session), *m_host);
+    if (!result.styleUsed.empty()) m_session.selectedStyle = result.styleUsed;
+    m_jobRunning = false;
 }
 
 void MainWindow::mirrorTitle(const QString& title) {

@@ -25,6 +25,7 @@ class AlbumDetails;
 class FolderBrowser;
 class GuiJobHost;
 class Preview;
+class QueueTimer;
 class Toolbar;
 
 class MainWindow : public QWidget {
@@ -40,6 +41,7 @@ public:
     AlbumDetails& details() { return *m_details; }
     Preview& preview() { return *m_preview; }
     Toolbar& toolbar() { return *m_toolbar; }
+    QueueTimer& queue() { return *m_queue; }
 
     // Loads and paints the skin of settings.skinFolder. Stops at the first bitmap that cannot be
     // read and returns false; what was done before it stays (a missing background leaves the
@@ -56,6 +58,15 @@ public:
     // Writes the settings file with the window's place and the current folder.
     bool saveSettings();
 
+    // Create Photo Album on the current folder, as the Album button runs it, for a folder taken
+    // from the queue file.
+    void compileAlbumFromQueue();
+    // True while a job started from the window runs (the window is then usually disabled too).
+    bool jobRunning() const { return m_jobRunning; }
+
+    // The title label and caption: " Quillaby", followed by " - " and the album title if any.
+    void mirrorTitle(const QString& title);
+
     // Puts a hint or short result in the status line, unless it shows that text already.
     void setStatus(const QString& text);
     QString status() const;
@@ -66,7 +77,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void mirrorTitle(const QString& title);
     void folderChanged();
     QImage previewBackdrop() const;
 
@@ -84,6 +94,8 @@ private:
     FolderBrowser* m_browser;
     AlbumDetails* m_details;
     Preview* m_preview;
+    QueueTimer* m_queue;
+    bool m_jobRunning = false;
 };
 
 }  // namespace quillaby::shell

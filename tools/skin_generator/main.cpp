@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTextStream>
 
+#include "tools/skin_generator/app_icon_art.h"
 #include "tools/skin_generator/main_window_art.h"
 #include "tools/skin_generator/options_dialog_art.h"
 #include "tools/skin_generator/placeholder_art.h"
@@ -76,5 +77,10 @@ int main(int argc, char** argv) {
     ok = save(PlaceholderArt::movie(QStringLiteral("AVI")), resources.filePath("AVI.jpg"), "JPG", 90) && ok;
     ok = save(PlaceholderArt::movie(QStringLiteral("MPEG")), resources.filePath("MPEG.jpg"), "JPG", 90) && ok;
     ok = save(PlaceholderArt::noImage(), resources.filePath("noimage.jpg"), "JPG", 90) && ok;
+    // The icon keeps its transparent surround.
+    if (!AppIconArt::icon(256).save(resources.filePath("quillaby.png"), "PNG")) {
+        QTextStream(stderr) << "cannot write " << resources.filePath("quillaby.png") << "\n";
+        ok = false;
+    }
     return ok ? 0 : 1;
 }
