@@ -1,5 +1,5 @@
-// Draws every bitmap of the installed skins and the placeholder pictures into a resources
-// folder. Run it after changing a palette or a drawing, then commit the files it wrote:
+// Draws every bitmap of the installed skins, the placeholder pictures and the program's icon into
+// a resources folder. Run it after changing a palette or a drawing, then commit the files it wrote:
 //   skin_generator RESOURCES_FOLDER
 // It needs no display (run it with QT_QPA_PLATFORM=offscreen) and Liberation Sans installed.
 
