@@ -114,8 +114,9 @@ bool Startup::run() {
     window.setStatus(versionText());
     // 17. Also when the saved folder could not be opened: a browser without a folder shows nothing.
     if (m_firstRun || session.currentPath().empty()) window.folderBrowser().openFolder(m_initialFolder);
-    // 18.
+    // 18. The guide was opened first; as an owned window it stays in front.
     window.show();
+    if (m_guide) m_guide->raise();
     // 19. A path on this copy's own command line opens without waiting for the timer.
     window.queue().tick();
     // 20.
