@@ -28,7 +28,7 @@ namespace {
 QFont windowFont() {
     const QStringList families = QFontDatabase::families();
     QFont font(families.contains(QStringLiteral("Arial")) ? QStringLiteral("Arial")
-                                                         : QStringLiteral("Liberation Sans"));
+                                                          : QStringLiteral("Liberation Sans"));
     font.setPointSizeF(8.25);
     return font;
 }
@@ -42,12 +42,14 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(windowFont());
     const std::string applicationFolder = quillaby::album::applicationFolder();
-    QApplication::setWindowIcon(QIcon(QString::fromStdString(applicationFolder) + QStringLiteral("/quillaby.png")));
+    QApplication::setWindowIcon(
+        QIcon(QString::fromStdString(applicationFolder) + QStringLiteral("/quillaby.png")));
 
     // QApplication has taken its own options out of argv; the rest are bytes as they stand.
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.size() == 1 && arguments[0] == "--guide") {
-        quillaby::skin::GuideWindow guide(QString::fromStdString(applicationFolder) + QStringLiteral("/getstart.txt"));
+        quillaby::skin::GuideWindow guide(QString::fromStdString(applicationFolder) +
+                                          QStringLiteral("/getstart.txt"));
         guide.show();
         return app.exec();
     }

@@ -30,7 +30,8 @@ void QueueTimer::tick() {
     m_inTick = true;
     const auto& settings = m_window.session().settings;
     // Without automated mode the lines after the first are dropped with the file.
-    const std::optional<std::string> queuedFolder = QueueFile(m_queueFile).takeFirstLine(settings.automatedMode);
+    const std::optional<std::string> queuedFolder =
+        QueueFile(m_queueFile).takeFirstLine(settings.automatedMode);
     if (queuedFolder) {
         if (!queuedFolder->empty()) {
             // The drive list follows the folder; a folder that cannot be opened leaves the

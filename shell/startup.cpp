@@ -91,7 +91,8 @@ bool Startup::run() {
     if (!handOver()) return false;
     // 9. Shown but out of sight, so that Alt+X and Alt+1 still reach them.
     for (const char* name : {"Command4", "Command5"}) {
-        if (auto* key = window.findChild<QWidget*>(QString::fromLatin1(name))) key->move(window.width() + 1, key->y());
+        if (auto* key = window.findChild<QWidget*>(QString::fromLatin1(name)))
+            key->move(window.width() + 1, key->y());
     }
     // 10.
     session.settings = album::defaultSettings(m_applicationFolder);
@@ -100,12 +101,14 @@ bool Startup::run() {
     session.loadInstalledStyles();
     // 12.
     const QRect area = screen().area;
-    window.move(area.x() + (area.width() - window.width()) / 2, area.y() + (area.height() - window.height()) / 2);
+    window.move(area.x() + (area.width() - window.width()) / 2,
+                area.y() + (area.height() - window.height()) / 2);
     // 13. Moves the window, loads the skin and opens the saved folder as their lines are read.
     m_firstRun = window.loadSettings().firstRun;
     // 14.
     if (m_firstRun) {
-        m_guide = std::make_unique<skin::GuideWindow>(applicationFolder + QStringLiteral("/getstart.txt"), &window);
+        m_guide =
+            std::make_unique<skin::GuideWindow>(applicationFolder + QStringLiteral("/getstart.txt"), &window);
         m_guide->show();
     }
     // 15.

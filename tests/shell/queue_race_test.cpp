@@ -3,11 +3,10 @@
 // while this process, holding the program's instance lock as a running copy does, takes lines
 // as fast as it can. Every line must arrive once, and each writer's lines in its order.
 
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <QString>
 #include <algorithm>
@@ -110,7 +109,8 @@ TEST(QueueRaceTest, EveryHandedOverLineArrivesOnceInItsWritersOrder) {
             std::vector<size_t> places;
             for (const std::string& line : lines) {
                 EXPECT_EQ(std::count(taken.begin(), taken.end(), line), 1) << line;
-                places.push_back(static_cast<size_t>(std::find(taken.begin(), taken.end(), line) - taken.begin()));
+                places.push_back(
+                    static_cast<size_t>(std::find(taken.begin(), taken.end(), line) - taken.begin()));
             }
             EXPECT_TRUE(std::is_sorted(places.begin(), places.end())) << writer;
         }

@@ -1,6 +1,8 @@
 // The queue timer: one line a tick, opened in the folder browser and, in automated mode, made into
 // an album without the closing question; Alt+1 switches the mode. Ticks are driven directly.
 
+#include "shell/queue_timer.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -11,7 +13,6 @@
 #include "album/workspace.h"
 #include "shell/folder_browser.h"
 #include "shell/main_window.h"
-#include "shell/queue_timer.h"
 #include "tests/support/box_answerer.h"
 #include "tests/support/gui_fixture.h"
 
@@ -109,8 +110,10 @@ private Q_SLOTS:
         QueueWindow q;
         const QString here = q.photoFolder("Here");
         QVERIFY(q.window->folderBrowser().openFolder(here));
-        if (writeEmptyFile) q.fixture.writeFile(q.queueFile, {});
-        else q.queue(lines.replaceInStrings("GONE", q.fixture.photos("Collection/Gone")));
+        if (writeEmptyFile)
+            q.fixture.writeFile(q.queueFile, {});
+        else
+            q.queue(lines.replaceInStrings("GONE", q.fixture.photos("Collection/Gone")));
         q.window->queue().tick();
         QCOMPARE(q.current(), here);
         QVERIFY(!QFileInfo::exists(q.queueFile));
@@ -155,7 +158,8 @@ private Q_SLOTS:
         auto savedMode = [&] {
             q.window->saveSettings();
             QFile file(QString::fromStdString(q.window->settingsPath()));
-            return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n').value(14).trimmed() : QByteArray();
+            return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n').value(14).trimmed()
+                                                  : QByteArray();
         };
 
         QTest::keyClick(q.window.get(), Qt::Key_1, Qt::AltModifier);

@@ -1,6 +1,8 @@
 // The start-up sequence: the screen check, the hand-over of a command-line path, the first run,
 // the window's place and the version line.
 
+#include "shell/startup.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +16,6 @@
 #include "shell/main_window.h"
 #include "shell/queue_timer.h"
 #include "shell/settings_file.h"
-#include "shell/startup.h"
 #include "skin/guide_window.h"
 #include "tests/support/box_answerer.h"
 #include "tests/support/gui_fixture.h"
@@ -40,11 +41,12 @@ QByteArray readAll(const QString& path) {
 // A settings file with the window at `place`, the default skin and `folder`.
 void writeSettings(GuiFixture& fixture, QPoint place, const QString& folder) {
     QByteArray text;
-    for (const QString& line : {QStringLiteral("Quillaby Initialisation File"), QString(), QString(),
-                                QStringLiteral(" %1 ").arg(place.x()), QStringLiteral(" %1 ").arg(place.y()),
-                                QStringLiteral(" 160 "), QStringLiteral(" 320 "), QStringLiteral(" 6 "),
-                                QStringLiteral(" 3 "), QStringLiteral("True"), QStringLiteral("True"),
-                                QStringLiteral("True"), fixture.skinFolder("~Default"), folder, QStringLiteral("True")})
+    for (const QString& line :
+         {QStringLiteral("Quillaby Initialisation File"), QString(), QString(),
+          QStringLiteral(" %1 ").arg(place.x()), QStringLiteral(" %1 ").arg(place.y()),
+          QStringLiteral(" 160 "), QStringLiteral(" 320 "), QStringLiteral(" 6 "), QStringLiteral(" 3 "),
+          QStringLiteral("True"), QStringLiteral("True"), QStringLiteral("True"),
+          fixture.skinFolder("~Default"), folder, QStringLiteral("True")})
         text += line.toUtf8() + "\r\n";
     fixture.writeFile(settingsPath(fixture), text);
 }
@@ -123,10 +125,11 @@ private Q_SLOTS:
         const test::ShownBox& box = boxes.shown().first();
         QCOMPARE(box.title, QStringLiteral("Quillaby"));
         QCOMPARE(box.icon, QMessageBox::Warning);
-        QCOMPARE(box.text, QStringLiteral("Quillaby does not currently work reliably with systems using modified "
-                                          "screen settings, including Large Screen Fonts. We therefore recommend "
-                                          "you shut down any screen modifying software and/ or turn off Large "
-                                          "Screen Fonts and restart Quillaby."));
+        QCOMPARE(box.text,
+                 QStringLiteral("Quillaby does not currently work reliably with systems using modified "
+                                "screen settings, including Large Screen Fonts. We therefore recommend "
+                                "you shut down any screen modifying software and/ or turn off Large "
+                                "Screen Fonts and restart Quillaby."));
         QVERIFY(!box.visibleWindows.contains(QStringLiteral("Form1")));
         QVERIFY(startup->window()->isVisible());
     }
@@ -136,7 +139,8 @@ private Q_SLOTS:
         QTest::addColumn<QPoint>("saved");
         QTest::addColumn<QPoint>("placed");
         QTest::newRow("inside") << QPoint(100, 80) << QPoint(100, 80);
-        QTest::newRow("touching the corner") << QPoint(1280 - 457, 1024 - 409) << QPoint(1280 - 457, 1024 - 409);
+        QTest::newRow("touching the corner")
+            << QPoint(1280 - 457, 1024 - 409) << QPoint(1280 - 457, 1024 - 409);
         QTest::newRow("beyond the right") << QPoint(1000, 80) << QPoint(1280 - 457, 80);
         QTest::newRow("beyond the bottom") << QPoint(100, 900) << QPoint(100, 1024 - 409);
         QTest::newRow("beyond both") << QPoint(1270, 1020) << QPoint(1280 - 457, 1024 - 409);
