@@ -1,58 +1,37 @@
 // The Quillaby desktop program: the skinned main window on the album core.
 //
-// Usage: quillaby [FOLDER]
+// Usage: quillaby [PATH]
 //        quillaby --guide
-// FOLDER, when given, is opened after the saved settings have been applied. --guide shows only
-// the getting-started guide.
+// PATH, a folder, a photo or an album page, is handed to the queue file; a running copy opens its
+// folder and this copy ends, otherwise this copy opens it. --guide shows only the
+// getting-started guide.
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
-#include <QScreen>
+#include <QIcon>
 #include <QStyleFactory>
+#include <string>
+#include <vector>
 
 #include "album/workspace.h"
 #include "imaging/vips_runtime.h"
-#include "shell/folder_browser.h"
-#include "shell/main_window.h"
+#include "shell/command_line_path.h"
+#include "shell/startup.h"
 #include "shell/session_end.h"
 #include "skin/guide_window.h"
 
 namespace {
-
-using quillaby::shell::MainWindow;
 
 // Arial where it is installed, else the metric-compatible Liberation Sans, so every control
 // keeps the width its place was drawn for.
 QFont windowFont() {
     const QStringList families = QFontDatabase::families();
     QFont font(families.contains(QStringLiteral("Arial")) ? QStringLiteral("Arial")
-                                                         : QStringLiteral("Liberation Sans"));
+                                                          : QStringLiteral("Liberation Sans"));
     font.setPointSizeF(8.25);
     return font;
-}
-
-QString initialFolder() {
-    const QString pictures = QDir::homePath() + QStringLiteral("/Pictures");
-    return QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
-}
-
-void centreOnScreen(MainWindow& window) {
-    const QRect screen = window.screen()->geometry();
-    window.move(screen.x() + (screen.width() - window.width()) / 2,
-                screen.y() + (screen.height() - window.height()) / 2);
-}
-
-// Pulls a window that would stick out beyond the right or bottom edge back onto the screen; the
-// left and top edges are left as saved.
-void keepOnScreen(MainWindow& window) {
-    const QRect screen = window.screen()->geometry();
-    QPoint place = window.pos();
-    if (place.x() + window.width() > screen.right() + 1) place.setX(screen.right() + 1 - window.width());
-    if (place.y() + window.height() > screen.bottom() + 1) place.setY(screen.bottom() + 1 - window.height());
-    window.move(place);
 }
 
 }  // namespace
@@ -63,27 +42,23 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(quillaby::album::kApplicationTitle);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(windowFont());
+    const std::string applicationFolder = quillaby::album::applicationFolder();
+    QApplication::setWindowIcon(
+        QIcon(QString::fromStdString(applicationFolder) + QStringLiteral("/quillaby.png")));
 
-    if (QApplication::arguments().value(1) == QStringLiteral("--guide")) {
-        const QString folder = QString::fromStdString(quillaby::album::applicationFolder());
-        quillaby::skin::GuideWindow guide(folder + QStringLiteral("/getstart.txt"));
+    // QApplication has taken its own options out of argv; the rest are bytes as they stand.
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() == 1 && arguments[0] == "--guide") {
+        quillaby::skin::GuideWindow guide(QString::fromStdString(applicationFolder) +
+                                          QStringLiteral("/getstart.txt"));
         guide.show();
         return app.exec();
     }
 
-    MainWindow window(quillaby::album::applicationFolder());
+    quillaby::shell::Startup startup(applicationFolder, quillaby::shell::commandLineText(arguments),
+                                     QDir::currentPath().toLocal8Bit().toStdString());
+    if (!startup.run()) return 0;
     // The session's end closes the window like its close box: a running job stops, settings are saved.
     quillaby::shell::SessionEnd sessionEnd;
-    centreOnScreen(window);
-    window.loadSettings();
-
-    const QStringList arguments = QApplication::arguments().mid(1);
-    auto& browser = window.folderBrowser();
-    if (!arguments.isEmpty()) browser.openFolder(QFileInfo(arguments.first()).absoluteFilePath());
-    if (window.session().currentPath().empty()) browser.openFolder(initialFolder());
-
-    keepOnScreen(window);
-    window.setStatus(QStringLiteral("Ready"));
-    window.show();
     return app.exec();
 }

@@ -90,6 +90,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 (arg == "--open" ? options.open : arg == "--update" ? options.update : options.quiet) = true;
                 continue;
             }
+            if (arg == "--once") {
+                options.once = true;
+                continue;
+            }
             auto found = valued.find(arg);
             if (found == valued.end()) return {std::nullopt, "unknown option " + arg};
             if (!hasInlineValue) {
@@ -104,6 +108,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (arg == "album") command = Command::Album;
             else if (arg == "thumbnails") command = Command::Thumbnails;
             else if (arg == "index") command = Command::Index;
+            else if (arg == "queue") command = Command::Queue;
             else if (arg == "help") command = Command::Help;
             else return {std::nullopt, "unknown command \"" + arg + "\""};
             continue;
@@ -118,12 +123,16 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     } else if (options.command == Command::Index) {
         if (options.folders.size() != 1) return {std::nullopt, "index takes exactly one folder"};
         if (options.update) return {std::nullopt, "index makes no thumbnails, so --update does not apply"};
+    } else if (options.command == Command::Queue) {
+        if (!options.folders.empty()) return {std::nullopt, "queue takes no folder"};
     }
+    if (options.once && options.command != Command::Queue) return {std::nullopt, "--once belongs to queue"};
     return {options, {}};
 }
 
 std::string usageText() {
     return R"(Usage: quillaby-cli COMMAND [OPTIONS] FOLDER...
+       quillaby-cli queue [--once] [OPTIONS]
 
 Turns folders of photographs into HTML photo albums.
 
@@ -132,6 +141,11 @@ Commands:
                         album index last, as the settings say), one after another
   thumbnails FOLDER...  make the thumbnails and the index image of each folder
   index FOLDER          make the album index page of FOLDER's collection
+  queue                 serve the queue file (queue.ini of the program's folder) as
+                        the window's automated mode does: make the album of each
+                        folder added to it, one after another, printing a line per
+                        folder, until interrupted (SIGINT or SIGTERM end it after
+                        the current folder); `quillaby PATH` hands PATH over to it
 
 Options (for this run only; the settings file is read, never written):
   --thumbnail-size N      longest side of a thumbnail, 16 to 640
@@ -146,7 +160,7 @@ Options (for this run only; the settings file is read, never written):
   --style NAME|PATH       album style by name (as in the style list) or .htm path
   --index-source FILE     photo of the folder to make the album's index image from
   --update                make only the thumbnails that are not current and leave
-                          the others untouched (album, thumbnails); pages and the
+                          the others untouched (album, thumbnails, queue); pages and the
                           index image are made as usual. A thumbnail is current
                           when it is a complete JPEG of exactly the size the
                           thumbnail size gives for its photo (upright) or movie
@@ -155,6 +169,7 @@ Options (for this run only; the settings file is read, never written):
                           placeholder's, and no other photo or movie shares its
                           name (a.jpg beside a.gif or a.avi). What an --update
                           run writes is byte for byte what a full run would write.
+  --once                  queue: serve what is queued now, then end
   --open                  open the page in the default browser at the end
   -q, --quiet             no progress and no summary
   -h, --help              show this help

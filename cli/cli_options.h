@@ -10,7 +10,7 @@
 
 namespace quillaby::cli {
 
-enum class Command { Album, Thumbnails, Index, Help, Version };
+enum class Command { Album, Thumbnails, Index, Queue, Help, Version };
 
 struct CliOptions {
     Command command = Command::Help;
@@ -36,6 +36,7 @@ struct CliOptions {
     // --update: make only the thumbnails that are not current. Every command that runs album
     // jobs takes it (index makes no thumbnails and refuses it).
     bool update = false;
+    bool once = false;  // queue: serve what is queued now, then return
 
     void applyTo(album::Settings& settings) const;
     // What the options ask of one folder's job (--update).

@@ -17,6 +17,7 @@
 #include "album/photo_info.h"
 #include "album/workspace.h"
 #include "cli/cli_options.h"
+#include "cli/queue_server.h"
 #include "cli/terminal_job_host.h"
 #include "imaging/vips_runtime.h"
 #include "shell/settings_file.h"
@@ -90,7 +91,7 @@ public:
         return allWritten ? kExitOk : kExitFailed;
     }
 
-private:
+    // One folder of the command's; prints the file written, or on stderr why not.
     bool runFolder(const std::string& folder) {
         std::error_code error;
         if (!fs::is_directory(folder, error)) {
@@ -141,6 +142,7 @@ private:
         return result.ok();
     }
 
+private:
     bool applyDetails(const std::string& folder) {
         if (m_options.title) m_session.title = *m_options.title;
         if (m_options.description) m_session.description = album::descriptionToHtml(crLineEnds(*m_options.description));
@@ -189,6 +191,17 @@ int main(int argc, char** argv) {
     }
 
     imaging::setVipsProgramName(argv[0]);
+    if (options.command == cli::Command::Queue) {
+        cli::QueueServer::installStopHandler();
+        // Each folder taken is made as `album FOLDER` would make it.
+        cli::CliOptions albumOptions = options;
+        albumOptions.command = cli::Command::Album;
+        Runner runner(albumOptions, album::applicationFolder());
+        cli::QueueServer server(album::applicationFolder(), [&runner](const std::string& folder) {
+            return runner.runFolder(absoluteFolder(folder));
+        });
+        return server.serve(options.once) ? kExitOk : kExitFailed;
+    }
     cli::TerminalJobHost::installInterruptHandler();
     Runner runner(options, album::applicationFolder());
     return runner.run();

@@ -65,6 +65,11 @@ std::string temporaryName(const std::string& path) {
 }  // namespace
 
 Status writeFileAtomically(const std::string& path, std::string_view content) {
+    return writeFileAtomically(path, content, {});
+}
+
+Status writeFileAtomically(const std::string& path, std::string_view content,
+                           const std::function<std::string()>& lateContent) {
     auto fail = [&](int errnum) { return Failure{systemError("Cannot write", path, errnum)}; };
 
     struct stat old {};
@@ -90,6 +95,13 @@ Status writeFileAtomically(const std::string& path, std::string_view content) {
     if (replacing && S_ISREG(old.st_mode)) ::fchmod(file.get(), old.st_mode & 07777);
     if (!writeAll(file.get(), content)) return discard(errno);
     if (::fsync(file.get()) != 0) return discard(errno);
+    // Asked after each sync, so that nothing slow lies between its last empty answer and the rename.
+    while (lateContent) {
+        const std::string late = lateContent();
+        if (late.empty()) break;
+        if (!writeAll(file.get(), late)) return discard(errno);
+        if (::fsync(file.get()) != 0) return discard(errno);
+    }
     if (file.close() != 0) {
         const int errnum = errno;
         ::unlink(temporary.c_str());

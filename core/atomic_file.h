@@ -6,6 +6,7 @@
 // so any name the file system allows can be written.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,13 @@ namespace quillaby::core {
 // file keeps its permissions. A target that its owner may not write is not replaced. The reason
 // reads "Cannot write <path>: <why>".
 Status writeFileAtomically(const std::string& path, std::string_view content);
+
+// The same for a file that other programs append to without asking (the queue file): once content
+// is on disk, lateContent is asked for what reached the old file meanwhile; what it gives is
+// written and synced too, and it is asked again until it gives nothing. Only then is the file
+// renamed into place, so the old file stops taking appends a moment after it was last read.
+Status writeFileAtomically(const std::string& path, std::string_view content,
+                           const std::function<std::string()>& lateContent);
 
 // Copies source to target the same way.
 Status copyFileAtomically(const std::string& source, const std::string& target);

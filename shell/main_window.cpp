@@ -19,6 +19,7 @@
 #include "shell/gui_job_host.h"
 #include "shell/options_dialog.h"
 #include "shell/preview.h"
+#include "shell/queue_timer.h"
 #include "shell/skin_browser.h"
 #include "shell/toolbar.h"
 #include "shell/window_settings.h"
@@ -76,6 +77,8 @@ MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
     m_browser = new FolderBrowser(m_session, *m_host, m_scrollBusy, this);
     m_preview = new Preview(this);
     m_preview->setGeometry(skin::toQRect(mw::previewArea));
+
+    m_queue = new QueueTimer(*this);
 
     m_drag = new skin::WindowDrag(this);
     m_drag->addArea(m_titleLabel);

@@ -27,6 +27,7 @@ class CommandRunner;
 class FolderBrowser;
 class GuiJobHost;
 class Preview;
+class QueueTimer;
 class Toolbar;
 
 class MainWindow : public QWidget {
@@ -45,6 +46,7 @@ public:
     CommandRunner& commands() { return *m_commands; }
     // A job runs; nothing else may start one until it ends.
     bool jobRunning() const;
+    QueueTimer& queue() { return *m_queue; }
 
     // Loads and paints the skin of settings.skinFolder. Both bitmaps are read before anything is
     // painted: when one cannot be read the window stays exactly as it was, false is returned and
@@ -60,6 +62,9 @@ public:
     SettingsFileLoad loadSettings();
     // Writes the settings file with the window's place and the current folder.
     bool saveSettings();
+
+    // The title label and caption: " Quillaby", followed by " - " and the album title if any.
+    void mirrorTitle(const QString& title);
 
     // Puts a hint or short result in the status line, unless it shows that text already.
     void setStatus(const QString& text);
@@ -78,7 +83,6 @@ protected:
 
 private:
     SettingsTarget settingsTarget();
-    void mirrorTitle(const QString& title);
     void showSwitches();
     void folderChanged();
     QImage previewBackdrop() const;
@@ -99,6 +103,7 @@ private:
     FolderBrowser* m_browser;
     AlbumDetails* m_details;
     Preview* m_preview;
+    QueueTimer* m_queue;
 };
 
 }  // namespace quillaby::shell

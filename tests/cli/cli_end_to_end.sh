@@ -119,4 +119,29 @@ expect_line "update, size from the command line" "5 thumbnails made, 0 kept" "$w
 "$ucli" --update index "$seaside" >/dev/null 2>&1; check "update with index" 2 $?
 "$cli" --help | grep -q "byte for byte" || { echo "FAIL: help does not explain --update"; failures=$((failures + 1)); }
 
+# The queue file of the program's own folder: a private copy of the folder, so the build's stays
+# untouched. --once serves what is queued, a line per folder, and ends.
+mkdir "$work/qapp"
+cp -r "$(dirname "$cli")/HTML" "$(dirname "$cli")"/*.jpg "$cli" "$work/qapp/"
+rm -rf "$work/c/Album"
+printf '%s\n' "$work/c/Garden Walk" "" "$work/c/nowhere" > "$work/qapp/queue.ini"
+printf '%s\r\n' "$work/c/20240615 Seaside" >> "$work/qapp/queue.ini"
+"$work/qapp/quillaby-cli" queue --once >"$work/out" 2>"$work/err"
+check "queue --once with a missing folder" 1 $?
+[ -e "$work/qapp/queue.ini" ] && { echo "FAIL: queue file left"; failures=$((failures + 1)); }
+[ "$(cat "$work/out")" = "$work/c/Album/Garden Walk.htm
+$work/c/Album/20240615 Seaside.htm" ] || { echo "FAIL: queue --once printed:"; cat "$work/out"; failures=$((failures + 1)); }
+grep -q "nowhere: not a folder" "$work/err" || { echo "FAIL: missing folder not reported"; failures=$((failures + 1)); }
+"$cli" queue "$work/c/Garden Walk" >/dev/null 2>&1; check "queue with a folder" 2 $?
+
+# Served until SIGTERM, which ends it after the folder at hand.
+"$work/qapp/quillaby-cli" queue >"$work/out" 2>/dev/null &
+server=$!
+echo "$work/c/20240615 Seaside" >> "$work/qapp/queue.ini"
+for _ in $(seq 600); do [ -s "$work/out" ] && break; sleep 0.1; done
+kill -TERM $server
+wait $server
+check "queue ended by SIGTERM" 0 $?
+[ "$(cat "$work/out")" = "$work/c/Album/20240615 Seaside.htm" ] || { echo "FAIL: queue printed:"; cat "$work/out"; failures=$((failures + 1)); }
+
 exit $((failures > 0))

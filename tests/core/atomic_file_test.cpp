@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "tests/support/temp_folder.h"
 
@@ -76,6 +77,26 @@ TEST(AtomicFileTest, FailureLeavesTheOldFileAndNoTemporaryFile) {
 }
 
 // A file its owner made read-only is protected, whoever runs the program (root included).
+// Late content is asked for until there is none, and lands in the file before it replaces the old.
+TEST(AtomicFileTest, LateContentIsWrittenBeforeTheRename) {
+    TempFolder temp;
+    const std::string path = temp.path() + "/queue.ini";
+    writeFile(path, "old");
+    std::vector<std::string> late{"c", "b"};
+    int asked = 0;
+    const Status written = writeFileAtomically(path, "a", [&] {
+        ++asked;
+        EXPECT_EQ(readFile(path), "old");
+        if (late.empty()) return std::string();
+        std::string next = late.back();
+        late.pop_back();
+        return next;
+    });
+    ASSERT_TRUE(written.ok()) << written.error();
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(readFile(path), "abc");
+}
+
 TEST(AtomicFileTest, ReadOnlyTargetIsNotReplaced) {
     TempFolder temp;
     const std::string path = temp.path() + "/info.txt";

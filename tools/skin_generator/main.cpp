@@ -1,5 +1,5 @@
-// Draws every bitmap of the installed skins and the placeholder pictures into a resources
-// folder. Run it after changing a palette or a drawing, then commit the files it wrote:
+// Draws every bitmap of the installed skins, the placeholder pictures and the program's icon into
+// a resources folder. Run it after changing a palette or a drawing, then commit the files it wrote:
 //   skin_generator RESOURCES_FOLDER
 // It needs no display (run it with QT_QPA_PLATFORM=offscreen) and Liberation Sans installed.
 
@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTextStream>
 
+#include "tools/skin_generator/app_icon_art.h"
 #include "tools/skin_generator/main_window_art.h"
 #include "tools/skin_generator/options_dialog_art.h"
 #include "tools/skin_generator/placeholder_art.h"
@@ -77,5 +78,10 @@ int main(int argc, char** argv) {
     ok = save(PlaceholderArt::movie(QStringLiteral("MPEG")), resources.filePath("MPEG.jpg"), "JPG", 90) && ok;
     ok = save(PlaceholderArt::damagedPhoto(), resources.filePath("damaged.jpg"), "JPG", 90) && ok;
     ok = save(PlaceholderArt::noImage(), resources.filePath("noimage.jpg"), "JPG", 90) && ok;
+    // The icon keeps its transparent surround.
+    if (!AppIconArt::icon(256).save(resources.filePath("quillaby.png"), "PNG")) {
+        QTextStream(stderr) << "cannot write " << resources.filePath("quillaby.png") << "\n";
+        ok = false;
+    }
     return ok ? 0 : 1;
 }

@@ -1,0 +1,60 @@
+#include "shell/command_line_path.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "album/workspace.h"
+
+namespace quillaby::shell {
+
+namespace {
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// Up to and including the last "/"; empty when there is none.
+std::string cutAfterLastSlash(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// COLLECTION/Album/NAME.htm -> COLLECTION/NAME/, or nothing when the page has no collection.
+std::optional<std::string> albumFolderOfPage(const std::string& page) {
+    const size_t slash = page.rfind('/');
+    if (slash == std::string::npos) return std::nullopt;
+    std::string name = page.substr(slash + 1);
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+    const std::string collection = cutAfterLastSlash(page.substr(0, slash));
+    if (collection.empty()) return std::nullopt;
+    return collection + name + "/";
+}
+
+}  // namespace
+
+std::string commandLineText(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments) {
+        if (!text.empty()) text += ' ';
+        text += argument;
+    }
+    return text;
+}
+
+std::string normaliseCommandLinePath(std::string text, const std::string& workingFolder) {
+    if (!text.empty() && text.front() == '"') text = text.size() >= 2 ? text.substr(1, text.size() - 2) : "";
+    if (text.empty()) return {};
+    if (text.front() != '/') text = album::folderWithSlash(workingFolder) + text;
+
+    if (album::folderExists(text)) return text;
+    if (lowerCase(text).find("album") != std::string::npos) {
+        const auto folder = albumFolderOfPage(text);
+        if (folder && album::folderExists(*folder)) return *folder;
+    }
+    return cutAfterLastSlash(text);
+}
+
+}  // namespace quillaby::shell

@@ -1,0 +1,61 @@
+#include "shell/queue_timer.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "album/workspace.h"
+#include "shell/command_runner.h"
+#include "shell/folder_browser.h"
+#include "shell/main_window.h"
+#include "shell/queue_file.h"
+
+namespace quillaby::shell {
+
+QueueTimer::QueueTimer(MainWindow& window) : QObject(&window), m_window(window) {
+    m_timer.setInterval(kIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &QueueTimer::tick);
+
+    // Out of sight beyond the right edge yet shown, so that its mnemonic still fires.
+    auto* modeKey = new QPushButton(QStringLiteral("&1"), &window);
+    modeKey->setObjectName("Command5");
+    modeKey->setFocusPolicy(Qt::NoFocus);
+    modeKey->setGeometry(window.width() + 1, 0, 40, 20);
+    connect(modeKey, &QPushButton::clicked, this, &QueueTimer::toggleAutomatedMode);
+}
+
+void QueueTimer::start() { m_timer.start(); }
+
+void QueueTimer::tick() {
+    if (m_inTick || !m_window.isEnabled() || m_window.jobRunning() || m_queueFile.empty()) return;
+    m_inTick = true;
+    const auto& settings = m_window.session().settings;
+    // Without automated mode the lines after the first are dropped with the file.
+    const std::optional<std::string> queuedFolder =
+        QueueFile(m_queueFile).takeFirstLine(settings.automatedMode);
+    if (queuedFolder) {
+        if (!queuedFolder->empty()) {
+            // The drive list follows the folder; a folder that cannot be opened leaves the
+            // browser where it was, and automated mode then makes the album of that folder.
+            m_window.folderBrowser().openFolder(
+                QString::fromLocal8Bit(queuedFolder->data(), static_cast<qsizetype>(queuedFolder->size())));
+            QCoreApplication::processEvents();
+            // Album's job with its progress window shown, as the toolbar runs it; the window stays
+            // disabled until it ends, so the next line waits for the tick after it.
+            if (settings.automatedMode)
+                m_window.commands().run(Toolbar::Command::CompileAlbum, Qt::NoModifier, true);
+        }
+        m_window.activateWindow();
+    }
+    m_inTick = false;
+}
+
+void QueueTimer::toggleAutomatedMode() {
+    bool& mode = m_window.session().settings.automatedMode;
+    mode = !mode;
+    QMessageBox::information(&m_window, QString::fromUtf8(album::kApplicationTitle),
+                             mode ? QStringLiteral("Fully automated mode turned on.")
+                                  : QStringLiteral("Fully automated mode turned off."));
+}
+
+}  // namespace quillaby::shell

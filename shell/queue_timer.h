@@ -1,0 +1,44 @@
+#pragma once
+// The queue timer of the main window: every 50 ms it takes one line of the queue file and opens
+// that folder in the folder browser, and in automated mode also makes its photo album, without
+// the closing question. Alt+1 (a button out of sight beyond the window's right edge) switches
+// automated mode.
+
+#include <QObject>
+#include <QTimer>
+#include <string>
+
+namespace quillaby::shell {
+
+class MainWindow;
+
+class QueueTimer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kIntervalMs = 50;
+
+    explicit QueueTimer(MainWindow& window);
+
+    // The queue file served; nothing is served before it is set.
+    void setQueueFile(std::string path) { m_queueFile = std::move(path); }
+    const std::string& queueFile() const { return m_queueFile; }
+
+    // From now on a tick every 50 ms.
+    void start();
+    bool running() const { return m_timer.isActive(); }
+
+    // One tick. Takes nothing while the window is disabled or a job runs; a tick that starts
+    // inside another (a job lets pending events run) does nothing either.
+    void tick();
+
+    // Alt+1: switches automated mode and says so in an information box.
+    void toggleAutomatedMode();
+
+private:
+    MainWindow& m_window;
+    QTimer m_timer;
+    std::string m_queueFile;
+    bool m_inTick = false;
+};
+
+}  // namespace quillaby::shell
