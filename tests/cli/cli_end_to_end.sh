@@ -144,4 +144,9 @@ wait $server
 check "queue ended by SIGTERM" 0 $?
 [ "$(cat "$work/out")" = "$work/c/Album/20240615 Seaside.htm" ] || { echo "FAIL: queue printed:"; cat "$work/out"; failures=$((failures + 1)); }
 
+# queue --update keeps what is current, as album --update does.
+echo "$work/c/20240615 Seaside" > "$work/qapp/queue.ini"
+"$work/qapp/quillaby-cli" --update queue --once >"$work/out" 2>&1; check "queue --update" 0 $?
+expect_line "queue --update" "0 thumbnails made, 5 kept" "$work/out"
+
 exit $((failures > 0))
