@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "imaging/file_window.h"
+
 namespace quillaby::imaging {
 namespace {
 
@@ -74,7 +76,6 @@ std::string profileDescription(const std::vector<unsigned char>& icc) {
     return {};
 }
 
-
 // Where the marker segments come from: a whole file in memory, or a file read as far as needed.
 class MemorySource {
 public:
@@ -113,10 +114,46 @@ private:
     std::vector<unsigned char> m_buffer;
 };
 
-// The one walk over a JPEG's marker segments, from SOI to the first scan. With frameOnly, the
-// walk ends at the frame header and every other segment is skipped unread.
+// Serves a file through its window: small segments come from the window, a large one (an ICC
+// profile) is copied out.
+class WindowSource {
+public:
+    explicit WindowSource(FileWindow& file) : m_file(file) {}
+    int byte() {
+        const unsigned char* b = m_file.at(m_pos, 1);
+        if (!b) return -1;
+        ++m_pos;
+        return *b;
+    }
+    const unsigned char* take(size_t size) {
+        const unsigned char* bytes = m_file.at(m_pos, size);
+        if (!bytes) {
+            m_buffer.resize(size);
+            if (m_file.read(m_pos, m_buffer.data(), size) != size) return nullptr;
+            bytes = m_buffer.data();
+        }
+        m_pos += static_cast<off_t>(size);
+        return bytes;
+    }
+    // Past the end is found by the next read.
+    bool skip(size_t size) {
+        m_pos += static_cast<off_t>(size);
+        return true;
+    }
+
+private:
+    FileWindow& m_file;
+    off_t m_pos = 0;
+    std::vector<unsigned char> m_buffer;
+};
+
+using Segments = JpegHeader::Segments;
+
+// The one walk over a JPEG's marker segments, from SOI to the first scan. Segments that `wanted`
+// leaves out are skipped unread; with Segments::Frame the walk ends at the frame header.
 template <typename Source>
-std::optional<JpegHeader> parseSegments(Source& source, bool frameOnly) {
+std::optional<JpegHeader> parseSegments(Source& source, Segments wanted) {
+    const bool frameOnly = wanted == Segments::Frame;
     if (source.byte() != 0xff || source.byte() != 0xd8) return std::nullopt;
     JpegHeader header;
     std::map<int, std::vector<unsigned char>> iccChunks;
@@ -136,7 +173,10 @@ std::optional<JpegHeader> parseSegments(Source& source, bool frameOnly) {
         const size_t bodySize = length - 2;
 
         const bool exif = marker == 0xe1, icc = marker == 0xe2, adobe = marker == 0xee;
-        if (!isStartOfFrame(marker) && (frameOnly || !(exif || icc || adobe))) {
+        const bool takeIn = isStartOfFrame(marker) ||
+                            (wanted == Segments::Everything && (exif || icc || adobe)) ||
+                            (wanted == Segments::FrameAndOrientation && exif);
+        if (!takeIn) {
             if (!source.skip(bodySize)) return std::nullopt;
             continue;
         }
@@ -166,12 +206,17 @@ std::optional<JpegHeader> parseSegments(Source& source, bool frameOnly) {
 
 std::optional<JpegHeader> JpegHeader::parse(const unsigned char* data, size_t size) {
     MemorySource source(data, size);
-    return parseSegments(source, false);
+    return parseSegments(source, Segments::Everything);
 }
 
 std::optional<JpegHeader> JpegHeader::readFrame(std::FILE* file) {
     FileSource source(file);
-    return parseSegments(source, true);
+    return parseSegments(source, Segments::Frame);
+}
+
+std::optional<JpegHeader> JpegHeader::read(FileWindow& file, Segments wanted) {
+    WindowSource source(file);
+    return parseSegments(source, wanted);
 }
 
 bool JpegHeader::hasForeignProfile() const {

@@ -6,6 +6,8 @@
 
 namespace quillaby::imaging {
 
+class FileWindow;
+
 // What the marker segments of a JPEG file say before its first scan: the frame size, the EXIF
 // orientation and the embedded ICC profile. Cheap: no pixel is decoded.
 struct JpegHeader {
@@ -17,11 +19,16 @@ struct JpegHeader {
     bool adobe = false;        // an Adobe APP14 segment: CMYK is stored inverted
     std::vector<unsigned char> iccProfile;  // reassembled from its APP2 chunks; empty when none
 
+    // Which segments a reader takes in; the others are stepped over unread.
+    enum class Segments { Frame, FrameAndOrientation, Everything };
+
     // nullopt when the data is not a JPEG or ends before the frame header.
     static std::optional<JpegHeader> parse(const unsigned char* data, size_t size);
     // From an open file positioned at its start, reading only as far as the frame header (large
     // segments are seeked over): the frame's size and components, nothing else.
     static std::optional<JpegHeader> readFrame(std::FILE* file);
+    // From a file's window, reading the segments wanted as far as the first scan.
+    static std::optional<JpegHeader> read(FileWindow& file, Segments wanted);
 
     // True when an embedded profile describes something other than sRGB, so the pixels need a
     // colour conversion to show right.
