@@ -9,20 +9,39 @@
 #include "tools/skin_generator/skin_painter.h"
 
 namespace quillaby::tools {
+namespace {
+
+// A picture to draw on, its painter set for smooth shapes and text.
+struct Canvas {
+    QImage image;
+    QPainter p;
+
+    Canvas(int width, int height) : image(width, height, QImage::Format_RGB32), p(&image) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+    }
+    // A backdrop shading from top to bottom.
+    void fillShaded(const QColor& top, const QColor& bottom) {
+        QLinearGradient back(0, 0, 0, image.height());
+        back.setColorAt(0, top);
+        back.setColorAt(1, bottom);
+        p.fillRect(image.rect(), back);
+    }
+};
+
+}  // namespace
 
 QImage PlaceholderArt::movie(const QString& formatName) {
     constexpr int width = 640;
     constexpr int height = 480;
     constexpr int strip = 58;
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
+    Canvas canvas(width, height);
+    QPainter& p = canvas.p;
 
     QRadialGradient glow(QPointF(width / 2.0, height / 2.0), width * 0.62);
     glow.setColorAt(0, QColor(0x3a, 0x46, 0x57));
     glow.setColorAt(1, QColor(0x15, 0x1a, 0x22));
-    p.fillRect(image.rect(), glow);
+    p.fillRect(canvas.image.rect(), glow);
 
     // Film strips along the top and bottom, with sprocket holes.
     for (int y : {0, height - strip}) {
@@ -52,21 +71,16 @@ QImage PlaceholderArt::movie(const QString& formatName) {
     p.setFont(font);
     p.setPen(QColor(0xf4, 0xf6, 0xf9));
     p.drawText(QRect(0, height / 2 + 56, width, 96), Qt::AlignCenter, formatName);
-    return image;
+    return canvas.image;
 }
 
 QImage PlaceholderArt::damagedPhoto() {
     constexpr int width = 640;
     constexpr int height = 480;
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
+    Canvas canvas(width, height);
+    QPainter& p = canvas.p;
 
-    QLinearGradient back(0, 0, 0, height);
-    back.setColorAt(0, QColor(0xee, 0xea, 0xe4));
-    back.setColorAt(1, QColor(0xd9, 0xd3, 0xca));
-    p.fillRect(image.rect(), back);
+    canvas.fillShaded(QColor(0xee, 0xea, 0xe4), QColor(0xd9, 0xd3, 0xca));
 
     // A photograph torn along a jagged line, its two halves drawn apart.
     const QRectF photo(170, 58, 300, 220);
@@ -119,21 +133,16 @@ QImage PlaceholderArt::damagedPhoto() {
     p.setFont(font);
     p.setPen(QColor(0x5a, 0x4f, 0x45));
     p.drawText(QRect(0, 318, width, 90), Qt::AlignCenter, QStringLiteral("Damaged photo"));
-    return image;
+    return canvas.image;
 }
 
 QImage PlaceholderArt::noImage() {
     constexpr int width = 320;
     constexpr int height = 240;
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
+    Canvas canvas(width, height);
+    QPainter& p = canvas.p;
 
-    QLinearGradient back(0, 0, 0, height);
-    back.setColorAt(0, QColor(0xf3, 0xf5, 0xf8));
-    back.setColorAt(1, QColor(0xe2, 0xe7, 0xed));
-    p.fillRect(image.rect(), back);
+    canvas.fillShaded(QColor(0xf3, 0xf5, 0xf8), QColor(0xe2, 0xe7, 0xed));
 
     const QColor ink(0x8d, 0x98, 0xa6);
     p.setPen(QPen(ink, 3, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
@@ -156,7 +165,7 @@ QImage PlaceholderArt::noImage() {
     p.setFont(captionFont(22, true));
     p.setPen(QColor(0x4f, 0x5b, 0x69));
     p.drawText(QRect(0, 150, width, 32), Qt::AlignCenter, QStringLiteral("No pictures yet"));
-    return image;
+    return canvas.image;
 }
 
 }  // namespace quillaby::tools
