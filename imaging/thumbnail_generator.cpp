@@ -6,7 +6,7 @@
 #include <optional>
 #include <thread>
 
-#include "core/atomic_file.h"
+#include "core/background_writer.h"
 #include "core/progress_percent.h"
 #include "imaging/memory_gate.h"
 #include "imaging/picture_batch.h"
@@ -19,34 +19,49 @@ namespace {
 // memory modest on machines with many cores.
 unsigned workerCount() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
 
-bool writeJpeg(const std::string& target, const EncodedPicture& picture) {
-    const std::string_view bytes(reinterpret_cast<const char*>(picture.jpeg.data()), picture.jpeg.size());
-    return core::writeFileAtomically(target, bytes).ok();
+// What a queued write was for, carried as its tag.
+enum WriteKind : size_t { kThumbnail, kSubstitute, kRemoval };
+
+std::string bytesOf(const EncodedPicture& picture) {
+    return {reinterpret_cast<const char*>(picture.jpeg.data()), picture.jpeg.size()};
 }
 
-// Writes one finished picture to its thumbnail path, or reports why there is none. A photo that
+// Queues one finished picture for its thumbnail path, or reports why there is none. A photo that
 // could not be made gets the substitute when there is one; otherwise it leaves no thumbnail, as an
 // older file of that name would show a stale picture.
 void deliver(const EncodedPicture& picture, const std::string& sourcePath, const std::string& target,
-             core::JobHost& host, core::JobResult& result, const EncodedPicture* substitute = nullptr) {
+             core::JobHost& host, core::JobResult& result, core::BackgroundWriter& writer,
+             const EncodedPicture* substitute = nullptr) {
     if (!picture.ok()) {
         host.pictureFailed(sourcePath, picture.error);
         ++result.failedPictures;
-        if (substitute && substitute->ok()) {
-            if (!writeJpeg(target, *substitute)) host.showWarning(kSaveFailedMessage);
-            return;
-        }
-        std::error_code ignored;
-        std::filesystem::remove(target, ignored);
+        if (substitute && substitute->ok())
+            writer.write(target, bytesOf(*substitute), kSubstitute);
+        else
+            writer.remove(target, kRemoval);
         return;
     }
     if (!picture.warning.empty()) host.showWarning(sourcePath + ": " + picture.warning);
-    if (!writeJpeg(target, picture)) {
+    writer.write(target, bytesOf(picture), kThumbnail);
+}
+
+// Counts the writes finished so far; a thumbnail that could not be saved is a failed picture. A
+// removal that fails leaves nothing worse than before, so it goes unreported.
+void collect(core::BackgroundWriter& writer, core::JobHost& host, core::JobResult& result) {
+    for (const auto& outcome : writer.finished()) {
+        if (outcome.tag == kRemoval) continue;
+        if (outcome.status.ok()) {
+            if (outcome.tag == kThumbnail) ++result.thumbnailsMade;
+            continue;
+        }
         host.showWarning(kSaveFailedMessage);
-        ++result.failedPictures;
-        return;
+        if (outcome.tag == kThumbnail) ++result.failedPictures;
     }
-    ++result.thumbnailsMade;
+}
+
+void finishWrites(core::BackgroundWriter& writer, core::JobHost& host, core::JobResult& result) {
+    writer.wait();
+    collect(writer, host, result);
 }
 
 core::JobResult cancelled(core::JobResult result) {
@@ -85,6 +100,8 @@ core::JobResult createThumbnails(const ThumbnailJob& job, core::JobHost& host) {
     std::optional<PictureBatch> batch;
     if (!entries.empty()) batch.emplace(std::move(entries), workerCount());
 
+    // Written on threads of their own while the next pictures are made.
+    core::BackgroundWriter writer;
     // The substitute for photos that cannot be decoded, made when the first one is met.
     ThumbnailMaker maker;
     std::optional<EncodedPicture> substitute;
@@ -94,10 +111,15 @@ core::JobResult createThumbnails(const ThumbnailJob& job, core::JobHost& host) {
         EncodedPicture picture = batch->take(i);
         if (!picture.ok() && !substitute && !job.damagedPlaceholder.empty())
             substitute = maker.make(job.damagedPlaceholder, job.thumbnailSize);
-        deliver(picture, photo.source, photo.target, host, result, substitute ? &*substitute : nullptr);
+        deliver(picture, photo.source, photo.target, host, result, writer,
+                substitute ? &*substitute : nullptr);
+        collect(writer, host, result);
         host.doPercent(core::progressPercent(i, photoCount));
         host.pumpEvents();
-        if (host.cancelRequested()) return cancelled(result);
+        if (host.cancelRequested()) {
+            finishWrites(writer, host, result);
+            return cancelled(result);
+        }
     }
 
     // Every movie of a kind gets the same picture, so each placeholder is scaled once.
@@ -109,11 +131,16 @@ core::JobResult createThumbnails(const ThumbnailJob& job, core::JobHost& host) {
         auto picture = placeholders.find(movie.source);
         if (picture == placeholders.end())
             picture = placeholders.emplace(movie.source, maker.make(movie.source, job.thumbnailSize)).first;
-        deliver(picture->second, movie.source, movie.target, host, result);
+        deliver(picture->second, movie.source, movie.target, host, result, writer);
+        collect(writer, host, result);
         host.doPercent(core::progressPercent(j, movieCount));
         host.pumpEvents();
-        if (host.cancelRequested()) return cancelled(result);
+        if (host.cancelRequested()) {
+            finishWrites(writer, host, result);
+            return cancelled(result);
+        }
     }
+    finishWrites(writer, host, result);
 
     // The index image is a step of its own: its failure does not change this job's outcome.
     if (job.indexImage) {
