@@ -96,7 +96,16 @@ std::string albumPagePath(const std::string& imageFolder) {
 
 std::string albumIndexPagePath(const std::string& imageFolder) {
     auto album = albumFolder(imageFolder);
-    return album ? *album + "index.htm" : std::string();
+    return album ? *album + kIndexPageName : std::string();
+}
+
+bool albumPageIsIndexPage(const std::string& imageFolder) {
+    return core::equalsIgnoringCase(lastName(imageFolder) + ".htm", kIndexPageName);
+}
+
+std::string collectionLockPath(const std::string& imageFolder) {
+    auto album = albumFolder(imageFolder);
+    return album ? *album + ".quillaby.lock" : std::string();
 }
 
 std::string indexImagePath(const std::string& imageFolder) {
