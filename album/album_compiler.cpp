@@ -122,6 +122,7 @@ AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host) {
     const auto collection = collectionFolder(job.imageFolder);
     if (!collection) return end(noCollectionStop(host));
     if (albumPageIsIndexPage(job.imageFolder)) return end(indexFolderStop(job.imageFolder, host));
+    removeAbandonedFiles(job.imageFolder);
     if (job.photos.empty()) {
         host.showInformation(kNoImagesMessage);
         core::JobResult noImages = core::JobResult::stopped(kNoImagesMessage);

@@ -101,6 +101,7 @@ core::Result<PictureCell> IndexCells::cell(const std::string& pageName) {
 core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host) {
     const auto collection = collectionFolder(job.imageFolder);
     if (!collection) return noCollectionStop(host);
+    removeAbandonedFiles(job.imageFolder);
 
     host.setProgressStatus("Compiling Album Index... initialising...");
     host.doPercent(0);

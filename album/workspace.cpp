@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "core/atomic_file.h"
 #include "core/system_error.h"
 
 namespace fs = std::filesystem;
@@ -149,6 +150,15 @@ bool fileExists(const std::string& path) {
 bool folderExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void removeAbandonedFiles(const std::string& imageFolder) {
+    core::removeAbandonedTemporaryFiles(imageFolder);
+    core::removeAbandonedTemporaryFiles(thumbnailFolder(imageFolder));
+    if (const auto album = albumFolder(imageFolder)) {
+        core::removeAbandonedTemporaryFiles(*album);
+        core::removeAbandonedTemporaryFiles(*album + "img/");
+    }
 }
 
 core::Status ensureFolder(const std::string& path) {

@@ -84,6 +84,11 @@ std::string resolveIgnoringCase(const std::string& path);
 bool fileExists(const std::string& path);    // a regular file (symbolic links followed)
 bool folderExists(const std::string& path);  // a directory (symbolic links followed)
 
+// What killed runs left in the folders that the jobs of an image folder write (the image folder,
+// its thumbnail folder, AlbumFolder and its img folder): their abandoned temporary files are
+// removed (core/atomic_file.h). Every job runs this first.
+void removeAbandonedFiles(const std::string& imageFolder);
+
 // Creates the folder when it does not exist.
 core::Status ensureFolder(const std::string& path);
 
