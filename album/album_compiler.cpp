@@ -93,6 +93,18 @@ std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
     return std::nullopt;
 }
 
+// Nothing is made for such a folder, not even its thumbnails: the album could never be complete.
+core::JobResult indexFolderStop(const std::string& imageFolder, core::JobHost& host) {
+    const std::string name = lastName(imageFolder);
+    const std::string text = "The folder \"" + name + "\" cannot be made into an album: its page, " + name +
+                             ".htm, would replace the album index page " + kIndexPageName +
+                             ". Rename the folder to make an album of it.";
+    host.showWarning(text);
+    core::JobResult result = core::JobResult::stopped(text);
+    result.userInformed = true;
+    return result;
+}
+
 }  // namespace
 
 AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host) {
@@ -109,6 +121,8 @@ AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host) {
 
     const auto collection = collectionFolder(job.imageFolder);
     if (!collection) return end(noCollectionStop(host));
+    if (albumPageIsIndexPage(job.imageFolder)) return end(indexFolderStop(job.imageFolder, host));
+    removeAbandonedFiles(job.imageFolder);
     if (job.photos.empty()) {
         host.showInformation(kNoImagesMessage);
         core::JobResult noImages = core::JobResult::stopped(kNoImagesMessage);

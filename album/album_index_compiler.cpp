@@ -12,6 +12,7 @@
 #include "album/style_resources.h"
 #include "album/workspace.h"
 #include "core/atomic_file.h"
+#include "core/file_lock.h"
 #include "core/progress_percent.h"
 #include "imaging/image_size.h"
 
@@ -23,7 +24,7 @@ namespace {
 std::vector<std::string> albumPages(const std::vector<std::string>& htmFiles) {
     std::vector<std::string> pages;
     for (const std::string& name : htmFiles) {
-        if (core::equalsIgnoringCase(name, "index.htm") || name.starts_with('~')) continue;
+        if (core::equalsIgnoringCase(name, kIndexPageName) || name.starts_with('~')) continue;
         pages.push_back(name);
     }
     return pages;
@@ -100,6 +101,7 @@ core::Result<PictureCell> IndexCells::cell(const std::string& pageName) {
 core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host) {
     const auto collection = collectionFolder(job.imageFolder);
     if (!collection) return noCollectionStop(host);
+    removeAbandonedFiles(job.imageFolder);
 
     host.setProgressStatus("Compiling Album Index... initialising...");
     host.doPercent(0);
@@ -112,6 +114,22 @@ core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host) {
     if (!style) return core::JobResult::stopped(style.error());
     host.pumpEvents();
 
+    // Held from the listing until the page is written: a sibling run that lists in between would
+    // write a page without this run's album, or this run one without the sibling's.
+    std::optional<core::FileLock> lock;
+    if (folderExists(albumFolder)) {
+        bool cancelled = false;
+        auto taken = core::FileLock::acquire(
+            collectionLockPath(job.imageFolder), core::FileLock::AtRelease::RemoveFile, [&] {
+                host.setProgressStatus("Compiling Album Index... waiting for another run to finish...");
+                host.pumpEvents();
+                cancelled = host.cancelRequested();
+                return !cancelled;
+            });
+        if (cancelled) return core::JobResult::cancelled();
+        if (!taken) return core::JobResult::stopped(taken.error());
+        lock.emplace(std::move(taken).value());
+    }
     const auto listing = listFiles(albumFolder, kStylePatterns);
     if (!listing) return core::JobResult::stopped("There is no album to index yet. " + listing.error());
     const std::vector<std::string> albums = albumPages(*listing);
@@ -132,6 +150,7 @@ core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host) {
     const std::string page = writer.finish(albums.size(), "albums", host.shortDate(core::today()));
     if (const core::Status written = core::writeFileAtomically(albumFolder + "index.htm", page); !written)
         return core::JobResult::stopped(written.error());
+    lock.reset();
 
     host.setMainStatus("Album created!");
 

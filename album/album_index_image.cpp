@@ -9,6 +9,7 @@ namespace quillaby::album {
 core::JobResult setIndexImage(const AlbumJob& job, core::JobHost& host) {
     const std::string target = indexImagePath(job.imageFolder);
     if (target.empty()) return noCollectionStop(host);
+    removeAbandonedFiles(job.imageFolder);
     if (const core::Status written = writePhotoInfo(job.imageFolder + "info.txt", job.details); !written)
         return core::JobResult::stopped(written.error());
 

@@ -16,7 +16,7 @@ AlbumJob albumJob(const AlbumSession& session) {
         if (movies) job.movies = std::move(*movies);
     }
     job.details = {session.title, session.description, session.indexImageSource, session.selectedStylePath()};
-    job.settings = session.settings;
+    job.settings = workSettings(session.settings);
     return job;
 }
 

@@ -20,7 +20,7 @@ struct AlbumJob {
     std::vector<std::string> photos;  // bare names, in list order
     std::vector<std::string> movies;  // bare names, in name order
     PhotoInfo details;                // title, description, index-image source, chosen style path
-    Settings settings;
+    Settings settings;                // in their ranges (workSettings)
     // Make only the thumbnails that are not current (album/current_thumbnails.h); what is written
     // is byte for byte what making every thumbnail would write.
     bool keepCurrentThumbnails = false;

@@ -29,6 +29,7 @@ std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
 core::JobResult createThumbnails(const AlbumJob& job, core::JobHost& host) {
     const auto thumbnails = thumbnailJob(job);
     if (!thumbnails) return noCollectionStop(host);
+    removeAbandonedFiles(job.imageFolder);
     return imaging::createThumbnails(*thumbnails, host);
 }
 

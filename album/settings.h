@@ -19,4 +19,9 @@ struct Settings {
 // The defaults, with the skin folder inside the given application folder.
 Settings defaultSettings(const std::string& applicationFolder);
 
+// The settings as a job works with them: the sizes and counts brought into their ranges above.
+// The settings file is read without a range check and keeps what it holds; a hand-edited 32767 or
+// 0 must not make a picture of gigabytes or of one pixel.
+Settings workSettings(Settings settings);
+
 }  // namespace quillaby::album

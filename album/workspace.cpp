@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "core/atomic_file.h"
 #include "core/system_error.h"
 
 namespace fs = std::filesystem;
@@ -96,7 +97,16 @@ std::string albumPagePath(const std::string& imageFolder) {
 
 std::string albumIndexPagePath(const std::string& imageFolder) {
     auto album = albumFolder(imageFolder);
-    return album ? *album + "index.htm" : std::string();
+    return album ? *album + kIndexPageName : std::string();
+}
+
+bool albumPageIsIndexPage(const std::string& imageFolder) {
+    return core::equalsIgnoringCase(lastName(imageFolder) + ".htm", kIndexPageName);
+}
+
+std::string collectionLockPath(const std::string& imageFolder) {
+    auto album = albumFolder(imageFolder);
+    return album ? *album + ".quillaby.lock" : std::string();
 }
 
 std::string indexImagePath(const std::string& imageFolder) {
@@ -140,6 +150,15 @@ bool fileExists(const std::string& path) {
 bool folderExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void removeAbandonedFiles(const std::string& imageFolder) {
+    core::removeAbandonedTemporaryFiles(imageFolder);
+    core::removeAbandonedTemporaryFiles(thumbnailFolder(imageFolder));
+    if (const auto album = albumFolder(imageFolder)) {
+        core::removeAbandonedTemporaryFiles(*album);
+        core::removeAbandonedTemporaryFiles(*album + "img/");
+    }
 }
 
 core::Status ensureFolder(const std::string& path) {

@@ -51,8 +51,16 @@ std::optional<std::string> collectionFolder(const std::string& imageFolder);
 std::optional<std::string> albumFolder(const std::string& imageFolder);
 // The album page of an image folder: AlbumFolder + folder name + ".htm"; "" at the root.
 std::string albumPagePath(const std::string& imageFolder);
-// AlbumFolder + "index.htm"; "" at the root.
+// The album index page's name, and its path AlbumFolder + "index.htm" ("" at the root).
+inline constexpr const char* kIndexPageName = "index.htm";
 std::string albumIndexPagePath(const std::string& imageFolder);
+// Whether the image folder's album page would be the album index page: a folder named "index",
+// letter case ignored, as the index compiler and case-blind file systems and servers see it.
+bool albumPageIsIndexPage(const std::string& imageFolder);
+// The advisory lock a run holds from listing AlbumFolder until its index page is written, so that
+// sibling runs of one collection do not drop each other's albums: AlbumFolder + ".quillaby.lock",
+// hidden, matched by no listing pattern, and there only while a run holds it; "" at the root.
+std::string collectionLockPath(const std::string& imageFolder);
 // AlbumFolder + "img/" + folder name + ".jpg": the album's picture on the index page; "" at the root.
 std::string indexImagePath(const std::string& imageFolder);
 
@@ -75,6 +83,11 @@ std::string resolveIgnoringCase(const std::string& path);
 
 bool fileExists(const std::string& path);    // a regular file (symbolic links followed)
 bool folderExists(const std::string& path);  // a directory (symbolic links followed)
+
+// What killed runs left in the folders that the jobs of an image folder write (the image folder,
+// its thumbnail folder, AlbumFolder and its img folder): their abandoned temporary files are
+// removed (core/atomic_file.h). Every job runs this first.
+void removeAbandonedFiles(const std::string& imageFolder);
 
 // Creates the folder when it does not exist.
 core::Status ensureFolder(const std::string& path);

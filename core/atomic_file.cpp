@@ -1,11 +1,14 @@
 #include "core/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <random>
 
 #include "core/system_error.h"
@@ -52,47 +55,95 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+constexpr std::string_view kTemporaryPrefix = ".qb-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr size_t kTemporaryLetters = 10;
+
 // A short hidden name beside the target that no listing pattern ("*.htm", "*.jpg") matches.
 std::string temporaryName(const std::string& path) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     static thread_local std::mt19937 random{std::random_device{}()};
-    std::string name = ".qb-";
-    for (int i = 0; i < 10; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    std::string name(kTemporaryPrefix);
+    for (size_t i = 0; i < kTemporaryLetters; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    name += kTemporarySuffix;
     const size_t slash = path.rfind('/');
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name + ".tmp";
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
 }
 
-}  // namespace
-
-Status writeFileAtomically(const std::string& path, std::string_view content) {
-    return writeFileAtomically(path, content, {});
+bool isTemporaryName(std::string_view name) {
+    return name.size() == kTemporaryPrefix.size() + kTemporaryLetters + kTemporarySuffix.size() &&
+           name.starts_with(kTemporaryPrefix) && name.ends_with(kTemporarySuffix);
 }
 
-Status writeFileAtomically(const std::string& path, std::string_view content,
-                           const std::function<std::string()>& lateContent) {
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Gives the unnamed file fd a temporary name beside path; false with errno set when it cannot.
+bool nameUnnamedFile(int fd, const std::string& path, std::string& temporary) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = temporaryName(path);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+// A named temporary file beside path, created and locked; -1 with errno set when none can be made.
+int openNamedTemporary(const std::string& path, std::string& temporary) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = temporaryName(path);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        // A sweep may have taken the file between its making and its locking: then start again.
+        struct stat made {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &made) == 0 && made.st_nlink > 0) return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+enum class Naming { Unnamed, Named };
+
+// The write itself. The temporary file is locked from its making to its rename, so that a sweep of
+// the folder (removeAbandonedTemporaryFiles) leaves it alone; an unnamed one gets its name only
+// once its content is on disk, so a kill before that leaves nothing behind.
+// Returns nullopt when an unnamed file cannot be had or named here: then the caller goes on with a
+// named one.
+std::optional<Status> writeThrough(Naming naming, const std::string& path, std::string_view content,
+                                   const std::function<std::string()>& lateContent, const struct stat* old) {
     auto fail = [&](int errnum) { return Failure{systemError("Cannot write", path, errnum)}; };
-
-    struct stat old {};
-    const bool replacing = ::stat(path.c_str(), &old) == 0;
-    if (replacing && S_ISREG(old.st_mode) && (old.st_mode & S_IWUSR) == 0) return fail(EACCES);
 
     std::string temporary;
     int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = temporaryName(path);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return fail(errno);
+    if (naming == Naming::Unnamed) {
+        fd = ::open(folderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return std::nullopt;
+            return fail(errno);
+        }
+        ::flock(fd, LOCK_EX);  // no one else can see it yet: never waits
+    } else {
+        fd = openNamedTemporary(path, temporary);
+        if (fd < 0) return fail(errno);
     }
-    if (fd < 0) return fail(EEXIST);
     FileDescriptor file(fd);
+    // Holds the lock after `file` is closed (to see a failing close) until the rename is done.
+    FileDescriptor lock(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
 
     auto discard = [&](int errnum) {
         file.close();
-        ::unlink(temporary.c_str());
+        if (!temporary.empty()) ::unlink(temporary.c_str());
         return fail(errnum);
     };
 
-    if (replacing && S_ISREG(old.st_mode)) ::fchmod(file.get(), old.st_mode & 07777);
+    if (old) ::fchmod(file.get(), old->st_mode & 07777);
     if (!writeAll(file.get(), content)) return discard(errno);
     if (::fsync(file.get()) != 0) return discard(errno);
     // Asked after each sync, so that nothing slow lies between its last empty answer and the rename.
@@ -101,6 +152,13 @@ Status writeFileAtomically(const std::string& path, std::string_view content,
         if (late.empty()) break;
         if (!writeAll(file.get(), late)) return discard(errno);
         if (::fsync(file.get()) != 0) return discard(errno);
+    }
+    if (naming == Naming::Unnamed && !nameUnnamedFile(file.get(), path, temporary)) {
+        const int errnum = errno;
+        // No /proc to name it through: a named file can still be written.
+        if (errnum == ENOENT || errnum == EPERM) return std::nullopt;
+        temporary.clear();
+        return discard(errnum);
     }
     if (file.close() != 0) {
         const int errnum = errno;
@@ -112,6 +170,26 @@ Status writeFileAtomically(const std::string& path, std::string_view content,
         ::unlink(temporary.c_str());
         return fail(errnum);
     }
+    return Status{};
+}
+
+}  // namespace
+
+Status writeFileAtomically(const std::string& path, std::string_view content) {
+    return writeFileAtomically(path, content, {});
+}
+
+Status writeFileAtomically(const std::string& path, std::string_view content,
+                           const std::function<std::string()>& lateContent) {
+    struct stat old {};
+    const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (replacing && (old.st_mode & S_IWUSR) == 0) return Failure{systemError("Cannot write", path, EACCES)};
+
+    std::optional<Status> written =
+        writeThrough(Naming::Unnamed, path, content, lateContent, replacing ? &old : nullptr);
+    if (!written)
+        written = writeThrough(Naming::Named, path, content, lateContent, replacing ? &old : nullptr);
+    if (!*written) return *written;
     // Make the rename itself durable; a failure here cannot undo the write, so it is not reported.
     const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
@@ -119,6 +197,24 @@ Status writeFileAtomically(const std::string& path, std::string_view content,
         ::close(folder);
     }
     return {};
+}
+
+void removeAbandonedTemporaryFiles(const std::string& folder) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return;
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!isTemporaryName(entry->d_name)) continue;
+        const std::string path = prefix + entry->d_name;
+        FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat held {
+        }, named{};
+        if (file.get() < 0 || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
+        // Locked: a writer is at work on it. Unlocked: its writer is gone.
+        if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        if (::lstat(path.c_str(), &named) == 0 && sameFile(held, named)) ::unlink(path.c_str());
+    }
+    ::closedir(listing);
 }
 
 Result<std::string> readSmallFile(const std::string& path, size_t maxBytes) {
@@ -130,7 +226,8 @@ Result<std::string> readSmallFile(const std::string& path, size_t maxBytes) {
     if (::fstat(file.get(), &info) != 0) return fail(errno);
     if (!S_ISREG(info.st_mode)) return Failure{"Cannot read " + path + ": not a regular file"};
     if (static_cast<unsigned long long>(info.st_size) > maxBytes)
-        return Failure{"Cannot read " + path + ": the file is larger than " + std::to_string(maxBytes) + " bytes"};
+        return Failure{"Cannot read " + path + ": the file is larger than " + std::to_string(maxBytes) +
+                       " bytes"};
 
     std::string content;
     content.resize(static_cast<size_t>(info.st_size));

@@ -4,6 +4,14 @@
 // is flushed to disk and renamed over the old file. On any failure the old file stays as it was
 // and no temporary file is left behind. The temporary name does not grow with the target's name,
 // so any name the file system allows can be written.
+//
+// A process killed while writing: where the file system can hold a file without a name (ext4,
+// XFS, Btrfs, tmpfs), the temporary file gets its name only for the moment between its content
+// reaching the disk and the rename, so a kill almost always leaves nothing. Otherwise, or in that
+// moment, a hidden ".qb-<10 letters>.tmp" may stay; no listing takes it, and
+// removeAbandonedTemporaryFiles, which every album job runs on the folders it writes, removes it.
+// Each temporary file is locked (flock) while its writer lives, so a sweep never takes the file
+// of a writer at work, in this process or another.
 
 #include <cstddef>
 #include <functional>
@@ -25,6 +33,9 @@ Status writeFileAtomically(const std::string& path, std::string_view content);
 // renamed into place, so the old file stops taking appends a moment after it was last read.
 Status writeFileAtomically(const std::string& path, std::string_view content,
                            const std::function<std::string()>& lateContent);
+
+// Removes the temporary files of writers that are gone from folder (one level, nothing else).
+void removeAbandonedTemporaryFiles(const std::string& folder);
 
 // Copies source to target the same way.
 Status copyFileAtomically(const std::string& source, const std::string& target);

@@ -142,11 +142,13 @@ core::JobResult createThumbnails(const ThumbnailJob& job, core::JobHost& host) {
     }
     finishWrites(writer, host, result);
 
-    // The index image is a step of its own: its failure does not change this job's outcome.
+    // The index image is a step of its own: a source that cannot be decoded does not change this
+    // job's outcome (the photo is reported with the others), a picture that cannot be written does.
     if (job.indexImage) {
-        createIndexImage(*job.indexImage, job.indexImageLongSide, host, [&] {
+        const core::JobResult index = createIndexImage(*job.indexImage, job.indexImageLongSide, host, [&] {
             return indexAhead ? batch->take(photoCount) : EncodedPicture::failed("no index image source");
         });
+        result.failedPictures += index.failedPictures;
     }
 
     host.setMainStatus("Thumbnails created!");

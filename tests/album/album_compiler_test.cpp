@@ -172,6 +172,34 @@ TEST_F(AlbumCompilerTest, RootFolderHasNoCollectionToPutAnAlbumIn) {
     EXPECT_FALSE(exists("/info.txt"));
 }
 
+// Its page would be the album index page; a thumbnail folder ("Trip/index/") opened as an album
+// is the common way to meet one.
+TEST_F(AlbumCompilerTest, FolderNamedIndexIsRefusedAndNothingIsWritten) {
+    for (const std::string name : {"index", "INDEX", "Index"}) {
+        AlbumSession& session = open(name, {"a.jpg"});
+        session.settings.autoThumbnails = true;
+        session.settings.autoIndex = true;
+        writeFile(m_photos + "/Album/index.htm", "the index page");
+        m_host.warnings.clear();
+        const core::JobResult result = test::compile(session, m_host);
+        EXPECT_EQ(result.status, core::JobResult::Status::Stopped) << name;
+        EXPECT_TRUE(result.userInformed) << name;
+        EXPECT_EQ(m_host.warnings,
+                  std::vector<std::string>{"The folder \"" + name +
+                                           "\" cannot be made into an album: its page, " + name +
+                                           ".htm, would replace the album index page index.htm. "
+                                           "Rename the folder to make an album of it."});
+        EXPECT_EQ(folderEntries(m_photos + "/Album"), std::vector<std::string>{"index.htm"}) << name;
+        EXPECT_EQ(readFile(m_photos + "/Album/index.htm"), "the index page");
+        EXPECT_EQ(folderEntries(m_photos + "/" + name), std::vector<std::string>{"a.jpg"}) << name;
+        std::filesystem::remove_all(m_photos + "/" + name);
+    }
+    // A name that only begins so is an album like any other.
+    AlbumSession& session = open("index2", {"a.jpg"});
+    EXPECT_TRUE(test::compile(session, m_host).completed());
+    EXPECT_TRUE(exists(m_photos + "/Album/index2.htm"));
+}
+
 TEST_F(AlbumCompilerTest, CancelKeepsTheEarlierPage) {
     AlbumSession& session = open("Trip", {"a.jpg", "b.jpg", "c.jpg"});
     writeFile(m_photos + "/Album/Trip.htm", "earlier page");

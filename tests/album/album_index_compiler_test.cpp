@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <regex>
 
+#include "core/file_lock.h"
 #include "tests/album/album_test_support.h"
 #include "tests/support/recording_host.h"
 
@@ -178,6 +180,70 @@ TEST_F(AlbumIndexCompilerTest, StylePathIgnoresLetterCase) {
     writeFile(m_photos + "/info.txt", "T\r\nD\r\n\r\n" + m_photos + "/HTML/BLUE.HTM\r\n");
     ASSERT_TRUE(compile().ok());
     EXPECT_TRUE(index().starts_with("blue[0]T")) << index();
+}
+
+// A host that lets a test look on whenever the job reports its progress or lets events run.
+class WatchingHost : public RecordingHost {
+public:
+    std::function<void(const std::string&)> onStatus;
+    std::function<void()> onPump;
+
+    void setProgressStatus(const std::string& text) override {
+        RecordingHost::setProgressStatus(text);
+        if (onStatus) onStatus(text);
+    }
+    void pumpEvents() override {
+        RecordingHost::pumpEvents();
+        if (onPump) onPump();
+    }
+};
+
+core::Result<core::FileLock> tryLock(const std::string& path) {
+    return core::FileLock::acquire(path, core::FileLock::AtRelease::RemoveFile, [] { return false; });
+}
+
+// A sibling run that lists Album/ while this one is between its listing and its page would write
+// an index without this run's album, or this run one without the sibling's.
+TEST_F(AlbumIndexCompilerTest, HoldsTheCollectionLockFromListingToWritingThePage) {
+    for (const char* page : {"A.htm", "B.htm"}) writeFile(m_album + page, "album page");
+    const std::string lock = m_album + ".quillaby.lock";
+    WatchingHost host;
+    std::vector<std::string> heldDuring;
+    host.onStatus = [&](const std::string& status) {
+        if (!tryLock(lock)) heldDuring.push_back(status);
+    };
+    ASSERT_TRUE(m_session.openFolder(m_photos + "/Trip", host));
+    const core::JobResult result = test::compileIndex(m_session, host);
+    ASSERT_TRUE(result.ok()) << result.reason;
+    EXPECT_EQ(heldDuring,
+              (std::vector<std::string>{"Compiling Album Index...A.htm", "Compiling Album Index...B.htm"}));
+    EXPECT_FALSE(exists(lock));
+    EXPECT_EQ(test::folderEntries(m_album), (std::vector<std::string>{"A.htm", "B.htm", "img", "index.htm"}));
+}
+
+TEST_F(AlbumIndexCompilerTest, WaitsWhileAnotherRunHoldsTheLockAndCanBeCancelledThen) {
+    writeFile(m_album + "A.htm", "album page");
+    const std::string lock = m_album + ".quillaby.lock";
+    std::optional<core::FileLock> otherRun;
+    otherRun.emplace(tryLock(lock).value());
+    ASSERT_TRUE(m_session.openFolder(m_photos + "/Trip", m_host));
+
+    RecordingHost cancelling(1);  // cancel asked for from the first percent on
+    EXPECT_EQ(test::compileIndex(m_session, cancelling).status, core::JobResult::Status::Cancelled);
+    EXPECT_FALSE(exists(m_album + "index.htm"));
+    EXPECT_EQ(cancelling.statuses.back(), "Compiling Album Index... waiting for another run to finish...");
+
+    WatchingHost waiting;
+    int waits = 0;
+    waiting.onPump = [&] {
+        if (waiting.statuses.back().ends_with("waiting for another run to finish...") && ++waits == 3)
+            otherRun.reset();
+    };
+    const core::JobResult result = test::compileIndex(m_session, waiting);
+    ASSERT_TRUE(result.ok()) << result.reason;
+    EXPECT_EQ(waits, 3);
+    EXPECT_TRUE(exists(m_album + "index.htm"));
+    EXPECT_FALSE(exists(lock));
 }
 
 }  // namespace

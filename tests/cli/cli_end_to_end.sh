@@ -119,6 +119,20 @@ expect_line "update, size from the command line" "5 thumbnails made, 0 kept" "$w
 "$ucli" --update index "$seaside" >/dev/null 2>&1; check "update with index" 2 $?
 "$cli" --help | grep -q "byte for byte" || { echo "FAIL: help does not explain --update"; failures=$((failures + 1)); }
 
+# A folder named index would write its page over the index page: refused, nothing made.
+mkdir -p "$work/e/INDEX"
+cp "$work/c/Garden Walk/garden-1.jpg" "$work/e/INDEX/"
+"$cli" --quiet album "$work/e/INDEX" 2>"$work/err"; check "folder named index" 1 $?
+grep -q 'cannot be made into an album' "$work/err" || { echo "FAIL: folder named index:"; cat "$work/err"; failures=$((failures + 1)); }
+[ "$(ls -A "$work/e")" = "INDEX" ] && [ "$(ls -A "$work/e/INDEX")" = "garden-1.jpg" ] ||
+    { echo "FAIL: folder named index: wrote $(find "$work/e")"; failures=$((failures + 1)); }
+
+# An index image that cannot be written is a failed picture.
+rm -f "$work/c/Album/img/Garden Walk.jpg"
+mkdir "$work/c/Album/img/Garden Walk.jpg"  # a folder where the picture should go
+"$cli" --quiet thumbnails "$work/c/Garden Walk" 2>"$work/err"; check "index image not written" 1 $?
+grep -q 'Failed to save to JPG' "$work/err" || { echo "FAIL: index image not written:"; cat "$work/err"; failures=$((failures + 1)); }
+
 # The queue file of the program's own folder: a private copy of the folder, so the build's stays
 # untouched. --once serves what is queued, a line per folder, and ends.
 mkdir "$work/qapp"

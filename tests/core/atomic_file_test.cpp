@@ -1,5 +1,7 @@
 #include "core/atomic_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +120,29 @@ TEST(AtomicFileTest, ReadOnlyFolderIsRefused) {
     EXPECT_FALSE(writeFileAtomically(path, "new"));
     EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(entries(temp.path()), std::vector<std::string>{"info.txt"});
+}
+
+// What a killed writer left is removed; the temporary file of a writer at work (it holds its lock)
+// and anything else stays.
+TEST(AtomicFileTest, AbandonedTemporaryFilesAreRemovedAndOnesAtWorkKept) {
+    TempFolder temp;
+    const std::string folder = temp.path() + "/";
+    for (const char* name :
+         {".qb-abandoned0.tmp", ".qb-atwork0123.tmp", ".qb-short.tmp", "page.htm", ".qb-abandoned0.htm"})
+        writeFile(folder + name, "x");
+    fs::create_directory(folder + ".qb-folder0123.tmp");
+    const int atWork = ::open((folder + ".qb-atwork0123.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(atWork, LOCK_EX), 0);
+
+    removeAbandonedTemporaryFiles(temp.path());
+    EXPECT_EQ(entries(temp.path()),
+              (std::vector<std::string>{".qb-abandoned0.htm", ".qb-atwork0123.tmp", ".qb-folder0123.tmp",
+                                        ".qb-short.tmp", "page.htm"}));
+    ::close(atWork);
+    removeAbandonedTemporaryFiles(folder);
+    EXPECT_EQ(entries(temp.path()), (std::vector<std::string>{".qb-abandoned0.htm", ".qb-folder0123.tmp",
+                                                              ".qb-short.tmp", "page.htm"}));
+    removeAbandonedTemporaryFiles(temp.path() + "/missing");  // nothing to do, no failure
 }
 
 TEST(AtomicFileTest, ReadsOnlySmallRegularFiles) {

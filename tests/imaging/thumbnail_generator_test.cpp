@@ -1,7 +1,9 @@
 #include "imaging/thumbnail_generator.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "tests/imaging/imaging_test_support.h"
@@ -236,6 +238,63 @@ TEST_F(ThumbnailGeneratorTest, UnwritableThumbnailWarnsAndGoesOn) {
     EXPECT_EQ(host.lines("warning:"), std::vector<std::string>{"Failed to save to JPG"});
     EXPECT_EQ(result.failedPictures, 1);
     EXPECT_TRUE(looksLike("b.jpg", kGreen));
+}
+
+// A file size limit holds for root too, so this fault can be made wherever the test runs: the
+// index image is written into a full disk, while the thumbnails still fit.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limited = m_old;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int);
+};
+
+TEST_F(ThumbnailGeneratorTest, UnwritableIndexImageIsAFailedPictureAndLeavesNoStaleImage) {
+    addPhoto("a.jpg", kRed);
+    test::saveJpeg(test::photoLikePicture(640, 480), photo("b.jpg"));
+    m_job.photos.push_back("b.jpg");
+    const std::string indexImage = m_root.folder() + "Album/img/Trip.jpg";
+
+    m_job.indexImageSource = "a.jpg";
+    test::RecordingHost first;
+    ASSERT_TRUE(createThumbnails(m_job.build(), first).ok());
+    ASSERT_TRUE(fs::exists(indexImage));
+
+    // b.jpg becomes the index image, at a size whose picture does not fit under the limit.
+    m_job.indexImageSource = "b.jpg";
+    m_job.indexImageSize = 640;
+    core::JobResult result;
+    test::RecordingHost host;
+    {
+        const FileSizeLimit limit(16 * 1024);
+        result = createThumbnails(m_job.build(), host);
+    }
+    EXPECT_EQ(result.failedPictures, 1);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(host.lines("warning:"), std::vector<std::string>{"Failed to save to JPG"});
+    EXPECT_FALSE(fs::exists(indexImage)) << "the red picture of a.jpg would stand for b.jpg";
+    EXPECT_TRUE(looksLike("a.jpg", kRed));
+    EXPECT_TRUE(fs::exists(thumbnail("b.jpg")));
+    EXPECT_TRUE(fs::is_empty(m_root.folder() + "Album/img"));  // no temporary file either
+
+    // A folder where the picture should go fails the same way and is left alone.
+    fs::create_directories(indexImage);
+    test::RecordingHost blocked;
+    EXPECT_EQ(createThumbnails(m_job.build(), blocked).failedPictures, 1);
+    EXPECT_EQ(blocked.lines("warning:"), std::vector<std::string>{"Failed to save to JPG"});
+    EXPECT_TRUE(fs::is_directory(indexImage));
 }
 
 TEST_F(ThumbnailGeneratorTest, CancelStopsBeforeTheNextPhoto) {
