@@ -32,12 +32,16 @@ core::Result<std::optional<PhotoInfo>> readPhotoInfo(const std::string& path) {
     if (::access(path.c_str(), F_OK) != 0) return std::optional<PhotoInfo>();
     core::Result<std::string> content = core::readSmallFile(path, kMaxBytes);
     if (!content) return core::Failure{content.error()};
-    const std::vector<std::string> lines = splitLines(*content, 4);
+    return std::optional<PhotoInfo>(parsePhotoInfo(*content));
+}
+
+PhotoInfo parsePhotoInfo(const std::string& content) {
+    const std::vector<std::string> lines = splitLines(content, 4);
     PhotoInfo info;
     info.lineCount = static_cast<int>(lines.size());
     std::string* fields[] = {&info.title, &info.description, &info.indexImageSource, &info.stylePath};
     for (size_t i = 0; i < lines.size(); ++i) *fields[i] = lines[i];
-    return std::optional<PhotoInfo>(std::move(info));
+    return info;
 }
 
 std::string formatPhotoInfo(const PhotoInfo& info) {

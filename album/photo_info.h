@@ -25,6 +25,9 @@ struct PhotoInfo {
 // failure when the name is not a readable regular file of sensible size.
 core::Result<std::optional<PhotoInfo>> readPhotoInfo(const std::string& path);
 
+// The fields of an info.txt's content: up to four lines, as readPhotoInfo takes them.
+PhotoInfo parsePhotoInfo(const std::string& content);
+
 // The four lines, each followed by CR LF. Nothing can break a line: the title's line breaks
 // become spaces and the description's "<br>".
 std::string formatPhotoInfo(const PhotoInfo& info);

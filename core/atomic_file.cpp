@@ -100,9 +100,11 @@ int openNamedTemporary(const std::string& path, std::string& temporary) {
             if (errno == EEXIST) continue;
             return -1;
         }
+        // Where the file system has no locks, no sweep can take the file either.
+        if (::flock(fd, LOCK_EX) != 0) return fd;
         // A sweep may have taken the file between its making and its locking: then start again.
         struct stat made {};
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &made) == 0 && made.st_nlink > 0) return fd;
+        if (::fstat(fd, &made) != 0 || made.st_nlink > 0) return fd;
         ::close(fd);
     }
     errno = EEXIST;

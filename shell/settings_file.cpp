@@ -156,7 +156,13 @@ SettingsFileLoad loadSettingsFile(const std::string& path, album::Settings& sett
     constexpr size_t kMaxBytes = 64 * 1024;
     const core::Result<std::string> content = core::readSmallFile(path, kMaxBytes);
     if (!content) return load;
-    const std::vector<std::string> lines = album::splitLines(*content, kLineCount);
+    return applySettingsText(*content, settings, listener);
+}
+
+SettingsFileLoad applySettingsText(const std::string& content, album::Settings& settings,
+                                   SettingsFileListener& listener) {
+    SettingsFileLoad load;
+    const std::vector<std::string> lines = album::splitLines(content, kLineCount);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!applyLine(i + 1, lines[i], settings, listener)) break;
         ++load.linesApplied;

@@ -33,6 +33,10 @@ std::string settingsFilePath(const std::string& applicationFolder, const std::st
 SettingsFileLoad loadSettingsFile(const std::string& path, album::Settings& settings,
                                   SettingsFileListener& listener);
 
+// Applies the lines of a settings file's content, as loadSettingsFile does once it has read them.
+SettingsFileLoad applySettingsText(const std::string& content, album::Settings& settings,
+                                   SettingsFileListener& listener);
+
 struct SettingsSnapshot {
     album::Settings settings;
     double windowLeft = 0;  // pixels

@@ -5,7 +5,7 @@ set -uo pipefail
 cd "$1" || exit 2
 command -v clang-format >/dev/null || { echo "clang-format is not installed"; exit 1; }
 mapfile -t files < <(git ls-files -- 'core/*.[ch]*' 'album/*.[ch]*' 'imaging/*.[ch]*' 'shell/*.[ch]*' \
-    'skin/*.[ch]*' 'cli/*.[ch]*' 'app/*.[ch]*' 'tools/*.[ch]*' 'bench/*.cpp' 'tests/*.cpp' 'tests/*.h' 2>/dev/null |
+    'skin/*.[ch]*' 'cli/*.[ch]*' 'app/*.[ch]*' 'tools/*.[ch]*' 'bench/*.cpp' 'fuzz/*.cpp' 'tests/*.cpp' 'tests/*.h' 2>/dev/null |
     grep -E '\.(h|cpp)$')
 [ ${#files[@]} -gt 0 ] || { echo "no sources found"; exit 1; }
 clang-format --dry-run --Werror "${files[@]}" 2>&1 | grep -E '^[^ ].*error:' | sed 's/:[0-9]*:[0-9]*: error:.*//' | sort -u |

@@ -45,8 +45,11 @@ digest "$collection" >"$work/A"
 # Every file either run writes differs between them, except the photos and the style's resources.
 [ "$(wc -l <"$work/A")" = "$(wc -l <"$work/B")" ] || fail "the complete runs wrote different files"
 sort -u "$work/A" "$work/B" >"$work/whole"
+grep -vxFf "$work/B" "$work/A" >"$work/A-only"
+grep -vxFf "$work/A" "$work/B" >"$work/B-only"
 
 made=A
+midway=0
 for round in $(seq "$kills"); do
     next=$([ $made = A ] && echo B || echo A)
     (run $next 2>/dev/null) &
@@ -60,10 +63,14 @@ for round in $(seq "$kills"); do
     torn=$(grep -vxFf "$work/whole" "$work/now")
     [ -z "$torn" ] && [ "$(wc -l <"$work/now")" = "$(wc -l <"$work/A")" ] ||
         fail "kill $round: not whole: ${torn:-a file is missing}"
+    # Both runs' files at once: the kill came in the middle of the work.
+    grep -qxFf "$work/A-only" "$work/now" && grep -qxFf "$work/B-only" "$work/now" && midway=$((midway + 1))
     stray=$(find "$collection" -name '.*' ! -name '.qb-*.tmp' ! -name '.quillaby.lock')
     [ -z "$stray" ] || fail "kill $round left: $stray"
     made=$next
 done
+
+echo "$midway of $kills kills came while files were being replaced"
 
 # A complete run afterwards removes what the kills left behind, and what a kill on a file system
 # without unnamed files would leave in any folder a run writes.
