@@ -134,10 +134,7 @@ size_t lineEndLength(const std::string& text, size_t at) {
     return text[at] == '\n' ? 1 : 0;
 }
 
-struct SplitQueue {
-    std::string first;
-    std::string rest;  // the following lines, each ending in CR LF
-};
+}  // namespace
 
 SplitQueue splitFirstLine(const std::string& content) {
     SplitQueue split;
@@ -153,6 +150,8 @@ SplitQueue splitFirstLine(const std::string& content) {
     }
     return split;
 }
+
+namespace {
 
 // Step 3: what reaches the replaced file until no process has it open for writing.
 std::string drainReplaced(int fd, off_t& offset) {

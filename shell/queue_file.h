@@ -18,6 +18,14 @@
 
 namespace quillaby::shell {
 
+// A queue file's content taken apart: its first line and the lines after it, each then ending in
+// CR LF. An empty content has one empty line.
+struct SplitQueue {
+    std::string first;
+    std::string rest;
+};
+SplitQueue splitFirstLine(const std::string& content);
+
 // <applicationFolder>/queue.ini
 std::string queueFilePath(const std::string& applicationFolder);
 
