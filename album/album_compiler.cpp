@@ -26,7 +26,9 @@ constexpr const char* kNoImagesMessage =
 
 // The box of a movie or of a photo without thumbnail: thumbnailSize wide, the height of a
 // 648 x 488 landscape photo at that width, cut to whole pixels.
-imaging::PixelSize defaultThumbnailBox(int thumbnailSize) { return {thumbnailSize, thumbnailSize * 488 / 648}; }
+imaging::PixelSize defaultThumbnailBox(int thumbnailSize) {
+    return {thumbnailSize, thumbnailSize * 488 / 648};
+}
 
 // The album page of one folder, written step by step; each step gives the reason it stopped.
 class AlbumPage {
@@ -82,8 +84,9 @@ std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
                 box = *size;
             }
         }
-        writer.writeCell({linkPrefix + htmlNameLink(name), linkPrefix + "index/" + htmlNameLink(thumbnailName(name)),
-                          htmlNameText(name), box, m_job.settings.addFileNames ? htmlNameText(name) : ""});
+        writer.writeCell({linkPrefix + htmlNameLink(name),
+                          linkPrefix + "index/" + htmlNameLink(thumbnailName(name)), htmlNameText(name), box,
+                          m_job.settings.addFileNames ? htmlNameText(name) : ""});
 
         m_host.doPercent(core::progressPercent(i, total));
         m_host.setProgressStatus("Compiling Album..." + name);
@@ -152,7 +155,8 @@ AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host) {
     writer.reserve(album.cellCount() * 256 + 4096);
     const std::string folderName = lastName(job.imageFolder);
     const auto dateTitle = folderDateTitle(folderName, host);
-    writer.writeHead(dateTitle ? *dateTitle : htmlNameText(folderName), job.details.title, job.details.description);
+    writer.writeHead(dateTitle ? *dateTitle : htmlNameText(folderName), job.details.title,
+                     job.details.description);
     if (const auto stopped = album.writeCells(writer)) return end(*stopped);
     const std::string page = writer.finish(album.cellCount(), "images", host.shortDate(core::today()));
     if (const core::Status written = core::writeFileAtomically(album.pagePath(), page); !written)
@@ -160,11 +164,13 @@ AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host) {
 
     // Resources of the chosen style; without a choice there is nothing to copy from.
     if (job.details.stylePath.empty())
-        return stop("The album page was written, but no album style is chosen, so no style resources were "
-                    "copied.");
+        return stop(
+            "The album page was written, but no album style is chosen, so no style resources were "
+            "copied.");
     // The resources belong to the style the page was made with: the default one when the chosen
     // file has gone.
-    const core::JobResult copied = copyStyleResources(styleResourceFolder(style->path), album.albumFolder(), host);
+    const core::JobResult copied =
+        copyStyleResources(styleResourceFolder(style->path), album.albumFolder(), host);
     if (!copied.completed()) return stop(copied.reason);
 
     if (job.settings.autoIndex) {
@@ -180,7 +186,8 @@ AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host) {
     const std::string collectionName = lastName(*collection);
     const std::string shownPath =
         (collectionName.empty() ? "" : "/" + collectionName) + "/Album/" + album.pageName();
-    if (host.askYesNo("Your photo album has been created:\n\n" + shownPath + "\n\nWould you like to view it now?"))
+    if (host.askYesNo("Your photo album has been created:\n\n" + shownPath +
+                      "\n\nWould you like to view it now?"))
         host.openDocument(album.pagePath());
     return result;
 }

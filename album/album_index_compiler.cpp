@@ -49,7 +49,9 @@ core::Result<PhotoInfo> indexDetails(const std::string& collection, const std::s
 class IndexCells {
 public:
     IndexCells(const std::string& collection, const std::string& applicationFolder, core::JobHost& host)
-        : m_collection(collection), m_albumFolder(collection + "Album/"), m_applicationFolder(applicationFolder),
+        : m_collection(collection),
+          m_albumFolder(collection + "Album/"),
+          m_applicationFolder(applicationFolder),
           m_host(host) {}
 
     core::Result<PictureCell> cell(const std::string& pageName);
@@ -92,8 +94,8 @@ core::Result<PictureCell> IndexCells::cell(const std::string& pageName) {
     if (*info) caption = (*info)->title.empty() ? htmlNameText(albumName) : (*info)->title;
     if (const auto date = folderDateTitle(albumName, m_host)) caption += "<br>" + *date;
 
-    return PictureCell{htmlNameLink(pageName), "img\\" + htmlNameLink(pictureName), htmlNameText(pageName), *box,
-                       std::move(caption)};
+    return PictureCell{htmlNameLink(pageName), "img\\" + htmlNameLink(pictureName), htmlNameText(pageName),
+                       *box, std::move(caption)};
 }
 
 }  // namespace

@@ -91,12 +91,13 @@ bool AlbumSession::openFolder(const std::string& path, core::JobHost& host) {
         }
     }
     // With a default style chosen, the next folder looks first for its collection's own default.
-    if (m_selectedStyle >= 0 && core::equalsIgnoringCase(choices[static_cast<size_t>(m_selectedStyle)].name,
-                                                   kDefaultStyleName)) {
+    if (m_selectedStyle >= 0 &&
+        core::equalsIgnoringCase(choices[static_cast<size_t>(m_selectedStyle)].name, kDefaultStyleName)) {
         const size_t slash = m_currentPath.rfind('/');
         const size_t nameStart = selectedStyle.rfind('/');
-        selectedStyle = m_currentPath.substr(0, slash + 1) + "HTML" +
-                        (nameStart == std::string::npos ? "/" + selectedStyle : selectedStyle.substr(nameStart));
+        selectedStyle =
+            m_currentPath.substr(0, slash + 1) + "HTML" +
+            (nameStart == std::string::npos ? "/" + selectedStyle : selectedStyle.substr(nameStart));
     }
     if (m_selectedStyle < 0) {
         for (size_t i = 0; i < choices.size(); ++i) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/job_host.h"
 #include "album/settings.h"
 #include "album/style_catalogue.h"
+#include "core/job_host.h"
 
 namespace quillaby::album {
 
@@ -28,8 +28,8 @@ public:
     bool openFolder(const std::string& path, core::JobHost& host);
 
     const std::string& currentPath() const { return m_currentPath; }  // the folder browser's path
-    std::string imageFolder() const;      // currentPath + "/"
-    std::string thumbnailFolder() const;  // imageFolder + "index/"
+    std::string imageFolder() const;                                  // currentPath + "/"
+    std::string thumbnailFolder() const;                              // imageFolder + "index/"
 
     // Photos (File1) of the current folder, in file-name order.
     const std::vector<std::string>& photos() const { return m_photos; }

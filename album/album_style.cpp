@@ -1,7 +1,7 @@
 #include "album/album_style.h"
 
-#include "core/atomic_file.h"
 #include "album/workspace.h"
+#include "core/atomic_file.h"
 
 namespace quillaby::album {
 
@@ -54,9 +54,10 @@ core::Result<AlbumStyle> readAlbumStyle(const std::string& stylePath, const std:
     std::optional<TemplateSegments> segments;
     if (text) segments = cutStyle(*text);
     if (!segments)
-        return core::Failure{"The album style " + path +
-                             " lacks a placeholder or holds them out of order (each of {INSERT Page Title} to "
-                             "{INSERT Album Information} once, in order)."};
+        return core::Failure{
+            "The album style " + path +
+            " lacks a placeholder or holds them out of order (each of {INSERT Page Title} to "
+            "{INSERT Album Information} once, in order)."};
     return AlbumStyle{std::move(*segments), path};
 }
 

@@ -21,26 +21,30 @@
 
 namespace quillaby::album {
 
-inline constexpr std::array<const char*, 10> kStylePlaceholders{
-    "{INSERT Page Title}",          "{INSERT Title}",
-    "{INSERT Description}",         "{INSERT First Photo}",
-    "{INSERT First Description}",   "{INSERT Next Photo}",
-    "{INSERT Last Description in Row}", "{INSERT New Row Photo}",
-    "{INSERT Last Description in Table}", "{INSERT Album Information}"};
+inline constexpr std::array<const char*, 10> kStylePlaceholders{"{INSERT Page Title}",
+                                                                "{INSERT Title}",
+                                                                "{INSERT Description}",
+                                                                "{INSERT First Photo}",
+                                                                "{INSERT First Description}",
+                                                                "{INSERT Next Photo}",
+                                                                "{INSERT Last Description in Row}",
+                                                                "{INSERT New Row Photo}",
+                                                                "{INSERT Last Description in Table}",
+                                                                "{INSERT Album Information}"};
 
 // The eleven texts around the placeholders, in file order.
 struct TemplateSegments {
     enum Segment {
-        Head = 0,           // before the page title
+        Head = 0,  // before the page title
         AfterPageTitle = 1,
         AfterTitle = 2,
-        TableStart = 3,     // opens the picture table and its first cell
-        PictureText = 4,    // between a picture and its text
-        NextCell = 5,       // between cells of one row
+        TableStart = 3,   // opens the picture table and its first cell
+        PictureText = 4,  // between a picture and its text
+        NextCell = 5,     // between cells of one row
         UnusedRowEnd = 6,
-        NewRow = 7,         // between the last cell of a row and the first of the next
+        NewRow = 7,  // between the last cell of a row and the first of the next
         UnusedTableEnd = 8,
-        TableEnd = 9,       // closes the table after the last cell
+        TableEnd = 9,  // closes the table after the last cell
         Tail = 10,
     };
     std::array<std::string, 11> text;

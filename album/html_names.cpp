@@ -66,9 +66,15 @@ std::string escape(std::string_view name, bool link) {
             continue;
         }
         switch (c) {
-            case '"': out += "&quot;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
             case '&':
                 // In a link "#" is written %23, so "&#" there no longer starts a reference.
                 if (i + 1 < name.size() && startsReference(name[i + 1]) && !(link && name[i + 1] == '#'))
@@ -76,10 +82,17 @@ std::string escape(std::string_view name, bool link) {
                 else
                     out += '&';
                 break;
-            case '%': out += link ? "%25" : "%"; break;
-            case '#': out += link ? "%23" : "#"; break;
-            case '?': out += link ? "%3F" : "?"; break;
-            default: out += c;
+            case '%':
+                out += link ? "%25" : "%";
+                break;
+            case '#':
+                out += link ? "%23" : "#";
+                break;
+            case '?':
+                out += link ? "%3F" : "?";
+                break;
+            default:
+                out += c;
         }
     }
     return out;

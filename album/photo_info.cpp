@@ -2,10 +2,9 @@
 
 #include <unistd.h>
 
-
-#include "core/atomic_file.h"
 #include "album/folder_date_title.h"
 #include "album/workspace.h"
+#include "core/atomic_file.h"
 
 namespace quillaby::album {
 

@@ -12,7 +12,7 @@ struct Settings {
     bool autoThumbnails = true;
     bool autoIndex = true;
     bool addFileNames = true;
-    std::string skinFolder;      // ends in "/"; defaultSettings() fills it
+    std::string skinFolder;  // ends in "/"; defaultSettings() fills it
     bool automatedMode = false;
 };
 

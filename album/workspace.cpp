@@ -77,7 +77,8 @@ std::optional<std::string> collectionFolder(const std::string& imageFolder) {
     std::string parent = trimmed.substr(0, slash + 1);
     // A mounted file system's top folder (a card, a disk) is the root of its own drive: the folder
     // above it belongs to another file system and is no collection.
-    struct stat folderStat {}, parentStat {};
+    struct stat folderStat {
+    }, parentStat{};
     if (::stat(trimmed.c_str(), &folderStat) == 0 && ::stat(parent.c_str(), &parentStat) == 0 &&
         folderStat.st_dev != parentStat.st_dev)
         return std::nullopt;
@@ -116,7 +117,9 @@ std::string indexImagePath(const std::string& imageFolder) {
 
 std::string thumbnailName(const std::string& name) { return core::derivedName(name, "jpg"); }
 
-std::string thumbnailFolder(const std::string& imageFolder) { return folderWithSlash(imageFolder) + "index/"; }
+std::string thumbnailFolder(const std::string& imageFolder) {
+    return folderWithSlash(imageFolder) + "index/";
+}
 
 std::string thumbnailPath(const std::string& imageFolder, const std::string& name) {
     return thumbnailFolder(imageFolder) + thumbnailName(name);
@@ -128,7 +131,9 @@ std::string moviePlaceholderPath(const std::string& applicationFolder, const std
 
 std::string noImagePath(const std::string& applicationFolder) { return applicationFolder + "/noimage.jpg"; }
 
-std::string damagedPhotoPath(const std::string& applicationFolder) { return applicationFolder + "/damaged.jpg"; }
+std::string damagedPhotoPath(const std::string& applicationFolder) {
+    return applicationFolder + "/damaged.jpg";
+}
 
 std::string resolveIgnoringCase(const std::string& path) {
     if (path.empty() || fileExists(path)) return path;

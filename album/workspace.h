@@ -27,14 +27,12 @@ inline const std::vector<std::string> kStylePatterns{"*.htm"};
 // The folder of the running executable, without a trailing "/".
 std::string applicationFolder();
 
-
 // Bare file names in file-name order.
 using FileNames = std::vector<std::string>;
 // The regular files of folder matching patterns. A folder that does not exist is an error.
 core::Result<FileNames> listFiles(const std::string& folder, const std::vector<std::string>& patterns);
 // Every regular file of folder.
 core::Result<FileNames> listAllFiles(const std::string& folder);
-
 
 // The folder browser's path in its canonical form: absolute, no "." or "..", no trailing "/"
 // except for "/" itself.
@@ -45,7 +43,8 @@ std::string folderWithSlash(const std::string& currentPath);
 std::string lastName(const std::string& path);
 
 // The folder that holds the image folder, ending in "/". The root "/" and the top folder of any
-// mounted file system have none: an album can only be made for a folder inside another folder. Accepts the image folder with or without "/".
+// mounted file system have none: an album can only be made for a folder inside another folder. Accepts the
+// image folder with or without "/".
 std::optional<std::string> collectionFolder(const std::string& imageFolder);
 // collectionFolder + "Album/".
 std::optional<std::string> albumFolder(const std::string& imageFolder);

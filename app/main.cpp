@@ -18,8 +18,8 @@
 #include "album/workspace.h"
 #include "imaging/vips_runtime.h"
 #include "shell/command_line_path.h"
-#include "shell/startup.h"
 #include "shell/session_end.h"
+#include "shell/startup.h"
 #include "skin/guide_window.h"
 
 namespace {

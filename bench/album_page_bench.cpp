@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         best = std::min(best, seconds);
-        std::printf("run %d: %d photos, folder opened and page written in %.3f s\n", run + 1, photos, seconds);
+        std::printf("run %d: %d photos, folder opened and page written in %.3f s\n", run + 1, photos,
+                    seconds);
     }
     const auto page = std::filesystem::file_size(temp.path() + "/Photos/Album/Trip.htm");
     std::printf("best: %.3f s for %d photos (page %ju bytes)\n", best, photos, static_cast<uintmax_t>(page));

@@ -42,13 +42,17 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
 
     using Setter = std::function<bool(const std::string&)>;
     auto number = [](std::optional<int>& target, int low, int high) -> Setter {
-        return [&target, low, high](const std::string& v) { return bool(target = parseNumber(v, low, high)); };
+        return
+            [&target, low, high](const std::string& v) { return bool(target = parseNumber(v, low, high)); };
     };
     auto onOff = [](std::optional<bool>& target) -> Setter {
         return [&target](const std::string& v) { return bool(target = parseSwitch(v)); };
     };
     auto text = [](std::optional<std::string>& target) -> Setter {
-        return [&target](const std::string& v) { target = v; return true; };
+        return [&target](const std::string& v) {
+            target = v;
+            return true;
+        };
     };
     const std::map<std::string, std::pair<Setter, const char*>> valued = {
         {"--thumbnail-size", {number(options.thumbnailSize, 16, 640), "a number from 16 to 640"}},
@@ -105,12 +109,18 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             continue;
         }
         if (!command) {
-            if (arg == "album") command = Command::Album;
-            else if (arg == "thumbnails") command = Command::Thumbnails;
-            else if (arg == "index") command = Command::Index;
-            else if (arg == "queue") command = Command::Queue;
-            else if (arg == "help") command = Command::Help;
-            else return {std::nullopt, "unknown command \"" + arg + "\""};
+            if (arg == "album")
+                command = Command::Album;
+            else if (arg == "thumbnails")
+                command = Command::Thumbnails;
+            else if (arg == "index")
+                command = Command::Index;
+            else if (arg == "queue")
+                command = Command::Queue;
+            else if (arg == "help")
+                command = Command::Help;
+            else
+                return {std::nullopt, "unknown command \"" + arg + "\""};
             continue;
         }
         options.folders.push_back(arg);

@@ -76,9 +76,7 @@ int findStyle(const album::AlbumSession& session, const std::string& wanted) {
 class Runner {
 public:
     Runner(const cli::CliOptions& options, const std::string& applicationFolder)
-        : m_options(options),
-          m_host(options.quiet, options.open),
-          m_session(applicationFolder) {
+        : m_options(options), m_host(options.quiet, options.open), m_session(applicationFolder) {
         m_session.settings = loadSettings(applicationFolder);
         options.applyTo(m_session.settings);
         // Folders are compiled one after another without questions.
@@ -145,7 +143,8 @@ public:
 private:
     bool applyDetails(const std::string& folder) {
         if (m_options.title) m_session.title = *m_options.title;
-        if (m_options.description) m_session.description = album::descriptionToHtml(crLineEnds(*m_options.description));
+        if (m_options.description)
+            m_session.description = album::descriptionToHtml(crLineEnds(*m_options.description));
         if (m_options.indexSource) {
             const auto& photos = m_session.photos();
             auto found = std::find(photos.begin(), photos.end(), *m_options.indexSource);

@@ -41,7 +41,6 @@ std::string fitColumns(const std::string& text, size_t columns) {
     return text;
 }
 
-
 }  // namespace
 
 TerminalJobHost::TerminalJobHost(bool quiet, bool openDocuments)

@@ -9,8 +9,8 @@ struct JobResult {
     enum class Status { Completed, Cancelled, Stopped };
 
     Status status = Status::Completed;
-    std::string reason;      // why the job stopped, in words a user can read
-    int failedPictures = 0;  // pictures reported through JobHost::pictureFailed and skipped
+    std::string reason;         // why the job stopped, in words a user can read
+    int failedPictures = 0;     // pictures reported through JobHost::pictureFailed and skipped
     bool userInformed = false;  // the job already showed `reason` through the host
     int thumbnailsMade = 0;     // thumbnails written by the job
     int thumbnailsKept = 0;     // thumbnails found current and left as they were

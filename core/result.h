@@ -23,10 +23,8 @@ struct Done {};
 template <typename T = Done>
 class [[nodiscard]] Result {
 public:
-    Result()
-        requires std::is_default_constructible_v<T>
-        : m_state(T{}) {}
-    Result(T value) : m_state(std::move(value)) {}  // NOLINT: implicit by design
+    Result() requires std::is_default_constructible_v<T> : m_state(T{}) {}
+    Result(T value) : m_state(std::move(value)) {}            // NOLINT: implicit by design
     Result(Failure failure) : m_state(std::move(failure)) {}  // NOLINT: implicit by design
 
     bool ok() const { return std::holds_alternative<T>(m_state); }

@@ -23,7 +23,8 @@ core::JobResult createIndexImage(const IndexImageTarget& target, int longSide, c
     std::error_code error;
     std::filesystem::create_directories(outputFolder, error);
     if (error)
-        return core::JobResult::stopped("Cannot create the folder " + outputFolder.string() + ": " + error.message());
+        return core::JobResult::stopped("Cannot create the folder " + outputFolder.string() + ": " +
+                                        error.message());
 
     host.setProgressStatus("Creating Index Image... " + target.sourceName);
     if (target.sourceName.empty()) return core::JobResult::stopped("No index image is chosen.");

@@ -64,12 +64,13 @@ AlbumDetails::AlbumDetails(album::AlbumSession& session, skin::ScrollBusy& busy,
     hoverArea->setObjectName("Image1");
     hoverArea->setGeometry(skin::toQRect(mw::styleHoverArea));
 
-    const auto style =
-        skin::ClippedChoice::create(window, busy, {mw::styleChoiceFrame, mw::styleChoiceInFrame, mw::styleStepButton},
-                                    "Picture1", "Combo1", "picScroll1");
+    const auto style = skin::ClippedChoice::create(
+        window, busy, {mw::styleChoiceFrame, mw::styleChoiceInFrame, mw::styleStepButton}, "Picture1",
+        "Combo1", "picScroll1");
     m_style = style.box;
     m_styleStep = style.step;
-    connect(m_style, &QComboBox::currentIndexChanged, this, [this](int index) { m_session.selectStyle(index); });
+    connect(m_style, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_session.selectStyle(index); });
     connect(m_styleStep, &skin::StepButton::hovered, this, [this] { Q_EMIT hint(kStyleHint); });
 
     m_title = new QLineEdit(window);
@@ -102,7 +103,8 @@ void AlbumDetails::showSession() {
 }
 
 void AlbumDetails::applySkin(const QImage& sheet, const QColor& back, const QColor& text) {
-    m_styleStep->setPieces(sheet, {mw::stepButtonRest, mw::stepButtonUpperPressed, mw::stepButtonLowerPressed});
+    m_styleStep->setPieces(sheet,
+                           {mw::stepButtonRest, mw::stepButtonUpperPressed, mw::stepButtonLowerPressed});
     for (QWidget* field : std::initializer_list<QWidget*>{m_title, m_description, m_style})
         skin::applyFieldColours(field, back, text);
 }

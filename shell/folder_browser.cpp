@@ -24,9 +24,9 @@ namespace mw = skin::main_window;
 FolderBrowser::FolderBrowser(album::AlbumSession& session, core::JobHost& host, skin::ScrollBusy& busy,
                              QWidget* window)
     : QObject(window), m_session(session), m_host(host), m_drives(QStringList()) {
-    const auto drive =
-        skin::ClippedChoice::create(window, busy, {mw::driveChoiceFrame, mw::driveChoiceInFrame, mw::driveStepButton},
-                                    "Picture2", "Drive1", "picScroll0");
+    const auto drive = skin::ClippedChoice::create(
+        window, busy, {mw::driveChoiceFrame, mw::driveChoiceInFrame, mw::driveStepButton}, "Picture2",
+        "Drive1", "picScroll0");
     m_drive = drive.box;
     m_driveStep = drive.step;
     connect(m_drive, &QComboBox::currentIndexChanged, this, &FolderBrowser::changeDrive);
@@ -141,7 +141,8 @@ void FolderBrowser::changeDrive(int index) {
 }
 
 void FolderBrowser::applySkin(const QImage& sheet, const QColor& back, const QColor& text) {
-    m_driveStep->setPieces(sheet, {mw::stepButtonRest, mw::stepButtonUpperPressed, mw::stepButtonLowerPressed});
+    m_driveStep->setPieces(sheet,
+                           {mw::stepButtonRest, mw::stepButtonUpperPressed, mw::stepButtonLowerPressed});
     for (QWidget* field : std::initializer_list<QWidget*>{m_drive, m_folders, m_photos})
         skin::applyFieldColours(field, back, text);
     m_folders->focusFrame()->setColour(text);

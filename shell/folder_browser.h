@@ -36,8 +36,7 @@ class FolderList;
 class FolderBrowser : public QObject {
     Q_OBJECT
 public:
-    FolderBrowser(album::AlbumSession& session, core::JobHost& host, skin::ScrollBusy& busy,
-                  QWidget* window);
+    FolderBrowser(album::AlbumSession& session, core::JobHost& host, skin::ScrollBusy& busy, QWidget* window);
 
     // Where the drives offered come from (the mounted file systems by default). They are read
     // again whenever the drive choice is opened or stepped, so a disk plugged in meanwhile shows.

@@ -117,8 +117,8 @@ MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
         w->setFocusPolicy(Qt::NoFocus);
     // Keyboard order: left half top to bottom, then the album details; the folder list first.
     const std::array<QWidget*, 6> order{m_browser->driveChoice(), m_browser->folderList(),
-                                        m_browser->photoList(), m_details->styleChoice(),
-                                        m_details->titleBox(), m_details->descriptionBox()};
+                                        m_browser->photoList(),   m_details->styleChoice(),
+                                        m_details->titleBox(),    m_details->descriptionBox()};
     for (size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
     m_browser->folderList()->setFocus();
     mirrorTitle(QString());

@@ -110,9 +110,9 @@ QPoint OptionsDialog::placement(QPoint mainWindow, QSize dialog, QRect screen) {
 void OptionsDialog::buildIndexDetails() {
     // The list sits inside a smaller frame that cuts off its border and its own drop-down button;
     // the skin's step button stands beside it.
-    const auto style =
-        skin::ClippedChoice::create(this, m_busy, {od::styleChoiceFrame, od::styleChoiceInFrame, od::styleStepButton},
-                                    "Picture2", "Combo1", "picScrollOptn");
+    const auto style = skin::ClippedChoice::create(
+        this, m_busy, {od::styleChoiceFrame, od::styleChoiceInFrame, od::styleStepButton}, "Picture2",
+        "Combo1", "picScrollOptn");
     m_style = style.box;
     m_styleStep = style.step;
     m_styleStep->setFocusPolicy(Qt::NoFocus);
@@ -196,7 +196,8 @@ void OptionsDialog::readIndexDetails() {
             m_indexDetailsPath = path;
             const album::PhotoInfo details = read->value_or(album::PhotoInfo{{}, {}, {}, {}, 0});
             if (details.lineCount > 0) m_title->setText(QString::fromStdString(details.title));
-            if (details.lineCount > 1) m_description->setPlainText(QString::fromStdString(details.description));
+            if (details.lineCount > 1)
+                m_description->setPlainText(QString::fromStdString(details.description));
             if (details.lineCount > 3) {
                 const auto& choices = m_session.styleChoices();
                 for (size_t k = 0; k < choices.size(); ++k) {

@@ -48,7 +48,8 @@ QRectF fitPreview(QSizeF photo, QSizeF workspace) {
 }
 
 Preview::Preview(QWidget* parent)
-    : QWidget(parent), m_generation(std::make_shared<std::atomic<int>>(0)),
+    : QWidget(parent),
+      m_generation(std::make_shared<std::atomic<int>>(0)),
       m_pool(std::make_unique<QThreadPool>()) {
     setObjectName("picWorkspace");
     // One decode at a time; a newer selection makes queued ones return at once.

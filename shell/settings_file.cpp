@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/atomic_file.h"
 #include "album/photo_info.h"
 #include "album/workspace.h"
+#include "core/atomic_file.h"
 
 namespace quillaby::shell {
 
@@ -53,11 +53,13 @@ std::optional<double> parseNumber(std::string_view text) {
     std::string digits(text);
     if (digits.front() == '.') digits.insert(digits.begin(), '0');
     if (const size_t point = digits.find('.');
-        point != std::string::npos && (point + 1 == digits.size() || !std::isdigit(static_cast<unsigned char>(digits[point + 1]))))
+        point != std::string::npos &&
+        (point + 1 == digits.size() || !std::isdigit(static_cast<unsigned char>(digits[point + 1]))))
         digits.insert(point + 1, "0");  // "12." and "12.e3"
     double value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) return std::nullopt;
+    if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
+        return std::nullopt;
     return negative ? -value : value;
 }
 
@@ -94,7 +96,8 @@ std::string formatNumber(double value) {
 std::string formatBoolean(bool value) { return value ? "True" : "False"; }
 
 // Applies line `number` (1-based); false when it cannot be converted or its target refuses it.
-bool applyLine(size_t number, const std::string& line, album::Settings& settings, SettingsFileListener& listener) {
+bool applyLine(size_t number, const std::string& line, album::Settings& settings,
+               SettingsFileListener& listener) {
     auto setInt = [&](int& target) {
         const auto value = parseInt16(line);
         if (value) target = *value;
@@ -117,23 +120,32 @@ bool applyLine(size_t number, const std::string& line, album::Settings& settings
             number == 4 ? listener.windowLeft(*value) : listener.windowTop(*value);
             return true;
         }
-        case 6: return setInt(settings.thumbnailSize);
+        case 6:
+            return setInt(settings.thumbnailSize);
         case 7: {
             const auto value = parseInt16(line);
             if (value) settings.indexImageSize = static_cast<float>(*value);
             return value.has_value();
         }
-        case 8: return setInt(settings.photosPerRow);
-        case 9: return setInt(settings.albumsPerRow);
-        case 10: return setBool(settings.autoThumbnails);
-        case 11: return setBool(settings.autoIndex);
-        case 12: return setBool(settings.addFileNames);
+        case 8:
+            return setInt(settings.photosPerRow);
+        case 9:
+            return setInt(settings.albumsPerRow);
+        case 10:
+            return setBool(settings.autoThumbnails);
+        case 11:
+            return setBool(settings.autoIndex);
+        case 12:
+            return setBool(settings.addFileNames);
         case 13:
             settings.skinFolder = line;
             return listener.skinFolder(line);
-        case 14: return listener.currentFolder(line);
-        case 15: return setBool(settings.automatedMode);
-        default: return false;
+        case 14:
+            return listener.currentFolder(line);
+        case 15:
+            return setBool(settings.automatedMode);
+        default:
+            return false;
     }
 }
 
@@ -141,7 +153,8 @@ bool applyLine(size_t number, const std::string& line, album::Settings& settings
 
 std::string settingsFilePath(const std::string& applicationFolder, const std::string& executableName) {
     const size_t dot = executableName.rfind('.');
-    const std::string stem = (dot == std::string::npos || dot == 0) ? executableName : executableName.substr(0, dot);
+    const std::string stem =
+        (dot == std::string::npos || dot == 0) ? executableName : executableName.substr(0, dot);
     return applicationFolder + "/" + stem + ".ini";
 }
 

@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include "core/result.h"
-
 #include "album/settings.h"
+#include "core/result.h"
 
 namespace quillaby::shell {
 

@@ -35,12 +35,18 @@ int Toolbar::cellAt(double x) {
 
 QString Toolbar::hintFor(int cell) {
     switch (cell) {
-    case mw::albumButton: return QStringLiteral("Create Photo Album");
-    case mw::thumbnailsButton: return QStringLiteral("Create Thumbnails");
-    case mw::indexButton: return QStringLiteral("Create Album Index");
-    case mw::optionsButton: return QStringLiteral("Change Settings and Options");
-    case mw::skinsButton: return QStringLiteral("Change Interface Skin");
-    default: return QStringLiteral("Ready");
+        case mw::albumButton:
+            return QStringLiteral("Create Photo Album");
+        case mw::thumbnailsButton:
+            return QStringLiteral("Create Thumbnails");
+        case mw::indexButton:
+            return QStringLiteral("Create Album Index");
+        case mw::optionsButton:
+            return QStringLiteral("Change Settings and Options");
+        case mw::skinsButton:
+            return QStringLiteral("Change Interface Skin");
+        default:
+            return QStringLiteral("Ready");
     }
 }
 

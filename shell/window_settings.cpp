@@ -1,9 +1,8 @@
 #include "shell/window_settings.h"
 
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
-
-#include <QWidget>
 
 #include "album/album_session.h"
 
@@ -42,9 +41,13 @@ bool WindowSettings::save(const std::string& path) const {
     return saveSettingsFile(path, snapshot).ok();
 }
 
-void WindowSettings::windowLeft(double pixels) { m_target.window.move(wholePixels(pixels), m_target.window.y()); }
+void WindowSettings::windowLeft(double pixels) {
+    m_target.window.move(wholePixels(pixels), m_target.window.y());
+}
 
-void WindowSettings::windowTop(double pixels) { m_target.window.move(m_target.window.x(), wholePixels(pixels)); }
+void WindowSettings::windowTop(double pixels) {
+    m_target.window.move(m_target.window.x(), wholePixels(pixels));
+}
 
 bool WindowSettings::skinFolder(const std::string& /*folder*/) {
     // The reader has already put the folder into the settings.
@@ -52,8 +55,6 @@ bool WindowSettings::skinFolder(const std::string& /*folder*/) {
     return m_skinLoaded;
 }
 
-bool WindowSettings::currentFolder(const std::string& path) {
-    return m_target.openFolder(path);
-}
+bool WindowSettings::currentFolder(const std::string& path) { return m_target.openFolder(path); }
 
 }  // namespace quillaby::shell

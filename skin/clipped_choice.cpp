@@ -9,7 +9,8 @@
 namespace quillaby::skin {
 
 ClippedChoice ClippedChoice::create(QWidget* window, ScrollBusy& busy, const ClippedChoiceLayout& layout,
-                                    const QString& frameName, const QString& boxName, const QString& stepName) {
+                                    const QString& frameName, const QString& boxName,
+                                    const QString& stepName) {
     auto* frame = new QWidget(window);
     frame->setObjectName(frameName);
     frame->setGeometry(toQRect(layout.frame));

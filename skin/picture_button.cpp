@@ -22,8 +22,8 @@ void PictureButton::pressed(QMouseEvent*) {
 void PictureButton::released(QMouseEvent* event) {
     // Whatever was pressed, the button comes back to rest wherever the pointer is.
     drawImage(m_rest);
-    const bool click = m_down && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
+    const bool click =
+        m_down && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_down = false;
     if (click) Q_EMIT clicked();
 }

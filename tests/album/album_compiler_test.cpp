@@ -1,15 +1,14 @@
 #include "album/album_compiler.h"
-#include "album/album_index_compiler.h"
-#include "album/album_session.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <regex>
 
+#include "album/album_index_compiler.h"
+#include "album/album_session.h"
 #include "tests/album/album_test_support.h"
 #include "tests/support/recording_host.h"
 
@@ -17,16 +16,17 @@ namespace quillaby::album {
 namespace {
 
 using test::exists;
-using test::RecordingHost;
 using test::folderEntries;
 using test::readFile;
+using test::RecordingHost;
 using test::TempFolder;
 using test::writeFile;
 using test::writeJpeg;
 
 class AlbumCompilerTest : public ::testing::Test {
 protected:
-    AlbumCompilerTest() : m_app(test::makeApplicationFolder(m_temp.path())), m_photos(m_temp.path() + "/Photos") {}
+    AlbumCompilerTest()
+        : m_app(test::makeApplicationFolder(m_temp.path())), m_photos(m_temp.path() + "/Photos") {}
 
     // Opens a folder of the collection with automated settings: no thumbnails, no index, no question.
     AlbumSession& open(const std::string& name, std::initializer_list<const char*> files) {
@@ -45,7 +45,8 @@ protected:
     static std::string rowBreaks(const std::string& page) {
         static const std::regex marker(R"(\[(5|7)\])");
         std::string breaks;
-        for (auto it = std::sregex_iterator(page.begin(), page.end(), marker); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(page.begin(), page.end(), marker); it != std::sregex_iterator();
+             ++it)
             breaks += (breaks.empty() ? "" : " ") + (*it)[1].str();
         return breaks;
     }
@@ -95,8 +96,8 @@ TEST_F(AlbumCompilerTest, RowBreaks) {
         const char* breaks;
     };
     const Case cases[] = {
-        {2, 3, 0, "5 7"},       {1, 3, 0, "7 7"},          {24, 10, 0, "5 5 5 5 5 5 5 5 5"},
-        {6, 1, 0, ""},          {3, 5, 2, "5 5 7 5 5 7"},  {0, 2, 0, "7"},
+        {2, 3, 0, "5 7"}, {1, 3, 0, "7 7"},         {24, 10, 0, "5 5 5 5 5 5 5 5 5"},
+        {6, 1, 0, ""},    {3, 5, 2, "5 5 7 5 5 7"}, {0, 2, 0, "7"},
     };
     for (const Case& c : cases) {
         TempFolder temp;
@@ -112,7 +113,8 @@ TEST_F(AlbumCompilerTest, RowBreaks) {
         ASSERT_TRUE(test::compile(session, m_host).ok());
         const std::string written = readFile(temp.path() + "/Album/Trip.htm");
         EXPECT_EQ(rowBreaks(written), c.breaks) << c.photosPerRow << " per row, " << c.photos << " photos";
-        EXPECT_NE(written.find("[9]\r\n" + std::to_string(c.photos + c.movies) + " images, created with Quillaby on "),
+        EXPECT_NE(written.find("[9]\r\n" + std::to_string(c.photos + c.movies) +
+                               " images, created with Quillaby on "),
                   std::string::npos);
     }
 }
@@ -120,13 +122,14 @@ TEST_F(AlbumCompilerTest, RowBreaks) {
 TEST_F(AlbumCompilerTest, MoviesFollowThePhotosWithTheDefaultBox) {
     AlbumSession& session = open("20011207", {"a.jpg", "b.jpg", "clip.avi", "x.txt"});
     writeJpeg(m_photos + "/20011207/index/clip.jpg", 99, 99);  // never looked at
-    session.settings.thumbnailSize = 200;                       // 200 x 150.6...
+    session.settings.thumbnailSize = 200;                      // 200 x 150.6...
     session.settings.addFileNames = false;
     ASSERT_TRUE(test::compile(session, m_host).ok());
     const std::string written = page("20011207");
     EXPECT_TRUE(written.starts_with("[0]Friday, December 07, 2001[1]Friday, December 07, 2001[2][3]"));
-    EXPECT_NE(written.find("[4][5]<a href=\"../20011207/clip.avi\"><img src=\"../20011207/index/clip.jpg\" "
-                           "width=\"200\" height=\"150\" alt=\"clip.avi\" align=\"middle\" border=\"0\"></a>[4][9]"),
+    EXPECT_NE(written.find(
+                  "[4][5]<a href=\"../20011207/clip.avi\"><img src=\"../20011207/index/clip.jpg\" "
+                  "width=\"200\" height=\"150\" alt=\"clip.avi\" align=\"middle\" border=\"0\"></a>[4][9]"),
               std::string::npos)
         << written;
     EXPECT_NE(written.find("3 images"), std::string::npos);
@@ -137,8 +140,9 @@ TEST_F(AlbumCompilerTest, OddNamesCannotChangeTheMarkupOrTheLink) {
     ASSERT_TRUE(test::compile(session, m_host).ok());
     const std::string written = page("Trip #2");
     EXPECT_TRUE(written.starts_with("[0]Trip #2[1]Trip #2[2][3]")) << written;
-    EXPECT_NE(written.find("<a href=\"../Trip %232/a & b%231%3F.jpg\"><img src=\"../Trip %232/index/a & b%231%3F.jpg\""
-                           " width=\"160\" height=\"120\" alt=\"a & b#1?.jpg\""),
+    EXPECT_NE(written.find(
+                  "<a href=\"../Trip %232/a & b%231%3F.jpg\"><img src=\"../Trip %232/index/a & b%231%3F.jpg\""
+                  " width=\"160\" height=\"120\" alt=\"a & b#1?.jpg\""),
               std::string::npos)
         << written;
     EXPECT_NE(written.find("[4]a & b#1?.jpg[5]"), std::string::npos);
@@ -152,8 +156,9 @@ TEST_F(AlbumCompilerTest, FolderWithoutPhotosIsReportedAndNothingIsWritten) {
     EXPECT_EQ(result.status, core::JobResult::Status::Stopped);
     EXPECT_TRUE(result.userInformed);
     EXPECT_EQ(m_host.informations,
-              std::vector<std::string>{"No images were found in the current directory.\r\r"
-                                       "Please select the directory the images are in before compiling your album."});
+              std::vector<std::string>{
+                  "No images were found in the current directory.\r\r"
+                  "Please select the directory the images are in before compiling your album."});
     EXPECT_FALSE(exists(m_photos + "/Album"));
     EXPECT_FALSE(exists(m_photos + "/Empty/info.txt"));
 }
@@ -167,7 +172,8 @@ TEST_F(AlbumCompilerTest, RootFolderHasNoCollectionToPutAnAlbumIn) {
         EXPECT_EQ(result.status, core::JobResult::Status::Stopped);
         EXPECT_TRUE(result.userInformed);
     }
-    EXPECT_EQ(m_host.warnings, std::vector<std::string>(2, "Albums can only be made for a folder inside another folder."));
+    EXPECT_EQ(m_host.warnings,
+              std::vector<std::string>(2, "Albums can only be made for a folder inside another folder."));
     EXPECT_EQ(exists("/Album"), albumBefore);
     EXPECT_FALSE(exists("/info.txt"));
 }
@@ -294,8 +300,9 @@ TEST_F(AlbumCompilerTest, ClosingQuestionOpensThePageOnYes) {
         AlbumSession& session = open("Trip", {"a.jpg"});
         session.settings.automatedMode = false;
         ASSERT_TRUE(test::compile(session, host).ok());
-        EXPECT_EQ(host.questions, std::vector<std::string>{"Your photo album has been created:\n\n/Photos/Album/"
-                                                           "Trip.htm\n\nWould you like to view it now?"});
+        EXPECT_EQ(host.questions,
+                  std::vector<std::string>{"Your photo album has been created:\n\n/Photos/Album/"
+                                           "Trip.htm\n\nWould you like to view it now?"});
         EXPECT_EQ(host.openedDocuments,
                   yes ? std::vector<std::string>{m_photos + "/Album/Trip.htm"} : std::vector<std::string>{});
     }
@@ -318,8 +325,9 @@ TEST_F(AlbumCompilerTest, MakesThumbnailsAndTheIndexWhenAsked) {
     EXPECT_NE(written.find("index/tall.jpg\" width=\"80\" height=\"160\""), std::string::npos) << written;
     EXPECT_NE(written.find("index/wide.jpg\" width=\"160\" height=\"120\""), std::string::npos) << written;
     EXPECT_NE(written.find("index/broken.jpg\" width=\"160\" height=\"120\""), std::string::npos) << written;
-    EXPECT_NE(readFile(m_photos + "/Album/index.htm").find("<a href=\"Trip.htm\"><img src=\"img\\Trip.jpg\" width=\"320\" "
-                                                           "height=\"240\""),
+    EXPECT_NE(readFile(m_photos + "/Album/index.htm")
+                  .find("<a href=\"Trip.htm\"><img src=\"img\\Trip.jpg\" width=\"320\" "
+                        "height=\"240\""),
               std::string::npos);
 }
 

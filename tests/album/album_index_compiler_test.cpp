@@ -1,5 +1,4 @@
 #include "album/album_index_compiler.h"
-#include "album/album_session.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <optional>
 #include <regex>
 
+#include "album/album_session.h"
 #include "core/file_lock.h"
 #include "tests/album/album_test_support.h"
 #include "tests/support/recording_host.h"
@@ -16,8 +16,8 @@ namespace quillaby::album {
 namespace {
 
 using test::exists;
-using test::RecordingHost;
 using test::readFile;
+using test::RecordingHost;
 using test::TempFolder;
 using test::writeFile;
 using test::writeJpeg;
@@ -40,7 +40,8 @@ protected:
     static std::string cell(const std::string& page, int w, int h) {
         const std::string stem = page.substr(0, page.size() - 3);
         return "<a href=\"" + page + "\"><img src=\"img\\" + stem + "jpg\" width=\"" + std::to_string(w) +
-               "\" height=\"" + std::to_string(h) + "\" alt=\"" + page + "\" align=\"middle\" border=\"0\"></a>";
+               "\" height=\"" + std::to_string(h) + "\" alt=\"" + page +
+               "\" align=\"middle\" border=\"0\"></a>";
     }
 
     TempFolder m_temp;
@@ -53,20 +54,20 @@ protected:
 
 TEST_F(AlbumIndexCompilerTest, ListsTheAlbumsWithTheirTitlesAndDates) {
     writeFile(m_photos + "/info.txt", "Our photos\r\nAll of them\r\n\r\n");
-    for (const char* page : {"c.htm", "b.htm", "A.htm", "20011207.htm", "index.htm", "INDEX.HTM", "~old.htm",
-                             "notes.txt"})
+    for (const char* page :
+         {"c.htm", "b.htm", "A.htm", "20011207.htm", "index.htm", "INDEX.HTM", "~old.htm", "notes.txt"})
         writeFile(m_album + page, "album page");
     writeJpeg(m_album + "img/A.jpg", 320, 240);
     writeFile(m_photos + "/A/info.txt", "Alpha\r\n");
-    writeFile(m_photos + "/b/info.txt", "\r\nline two\r\n");        // empty title: the album name
-    writeFile(m_photos + "/20011207/info.txt", "Zoo\r\n");           // title and date
+    writeFile(m_photos + "/b/info.txt", "\r\nline two\r\n");  // empty title: the album name
+    writeFile(m_photos + "/20011207/info.txt", "Zoo\r\n");    // title and date
     m_session.settings.albumsPerRow = 2;
 
     const core::JobResult result = compile();
     ASSERT_TRUE(result.ok()) << result.reason;
     EXPECT_EQ(index(), "[0]Our photos[1]Our photos[2]All of them[3]" + cell("20011207.htm", 50, 40) +
-                           "[4]Zoo<br>Friday, December 07, 2001[5]" + cell("A.htm", 320, 240) + "[4]Alpha[7]" +
-                           cell("b.htm", 50, 40) + "[4]b[5]" + cell("c.htm", 50, 40) +
+                           "[4]Zoo<br>Friday, December 07, 2001[5]" + cell("A.htm", 320, 240) +
+                           "[4]Alpha[7]" + cell("b.htm", 50, 40) + "[4]b[5]" + cell("c.htm", 50, 40) +
                            "[4][9]\r\n4 albums, created with Quillaby on DATE[10]\r\n\r\n\r\n");
     EXPECT_EQ(m_host.percents, (std::vector<int>{0, 25, 50, 75, 100}));
     EXPECT_EQ(m_host.statuses.front(), "Compiling Album Index... initialising...");
@@ -90,15 +91,17 @@ TEST_F(AlbumIndexCompilerTest, FiveAlbumsTwoPerRow) {
 TEST_F(AlbumIndexCompilerTest, WithoutDetailsTheCollectionPathIsTheTitle) {
     std::filesystem::create_directories(m_album);
     ASSERT_TRUE(compile().ok());
-    EXPECT_EQ(index(), "[0]" + m_photos + "/[1]" + m_photos + "/[2][3][9]\r\n0 albums, created with Quillaby on "
-                                                              "DATE[10]\r\n\r\n\r\n");
+    EXPECT_EQ(index(), "[0]" + m_photos + "/[1]" + m_photos +
+                           "/[2][3][9]\r\n0 albums, created with Quillaby on "
+                           "DATE[10]\r\n\r\n\r\n");
 }
 
 TEST_F(AlbumIndexCompilerTest, DetailsStyleIsUsedAndItsResourcesCopied) {
-    writeFile(m_photos + "/HTML/Index.htm", "<{INSERT Page Title}{INSERT Title}{INSERT Description}"
-                                            "{INSERT First Photo}{INSERT First Description}{INSERT Next Photo}"
-                                            "{INSERT Last Description in Row}{INSERT New Row Photo}"
-                                            "{INSERT Last Description in Table}{INSERT Album Information}>");
+    writeFile(m_photos + "/HTML/Index.htm",
+              "<{INSERT Page Title}{INSERT Title}{INSERT Description}"
+              "{INSERT First Photo}{INSERT First Description}{INSERT Next Photo}"
+              "{INSERT Last Description in Row}{INSERT New Row Photo}"
+              "{INSERT Last Description in Table}{INSERT Album Information}>");
     writeFile(m_photos + "/HTML/Index/index.css", "css");
     writeFile(m_photos + "/info.txt", "T\r\nD\r\n\r\n" + m_photos + "/HTML/Index.htm\r\n");
     std::filesystem::create_directories(m_album);

@@ -16,18 +16,21 @@ using test::writeFile;
 
 class AlbumSessionTest : public ::testing::Test {
 protected:
-    AlbumSessionTest() : m_app(test::makeApplicationFolder(m_temp.path())), m_photos(m_temp.path() + "/Photos") {}
+    AlbumSessionTest()
+        : m_app(test::makeApplicationFolder(m_temp.path())), m_photos(m_temp.path() + "/Photos") {}
 
     std::string installedDefault() const { return m_app + "/HTML/~Default.htm"; }
     // Makes a photo folder with the given files.
-    std::string folder(const std::string& name, std::initializer_list<const char*> files = {"b.jpg", "a.jpg"}) {
+    std::string folder(const std::string& name,
+                       std::initializer_list<const char*> files = {"b.jpg", "a.jpg"}) {
         const std::string path = m_photos + "/" + name;
         std::filesystem::create_directories(path);
         for (const char* file : files) writeFile(path + "/" + file, "x");
         return path;
     }
     std::string selectedName(const AlbumSession& session) const {
-        return session.selectedStyleIndex() < 0 ? "" : session.styleChoices()[session.selectedStyleIndex()].name;
+        return session.selectedStyleIndex() < 0 ? ""
+                                                : session.styleChoices()[session.selectedStyleIndex()].name;
     }
 
     TempFolder m_temp;
@@ -58,7 +61,8 @@ TEST_F(AlbumSessionTest, InfoFileFillsTheDetailsAndChoosesPhotoAndStyle) {
     writeFile(other, test::markerStyle());
     const std::string path = folder("Trip", {"a.jpg", "B.jpg", "b.jpg"});
     // Line 3 matches letter case exactly; line 4 in other letter case still finds its entry.
-    writeFile(path + "/info.txt", "My trip\r\nDay one<br>Day two\r\nb.jpg\r\n" + m_photos + "/html/BLUE.HTM\r\n");
+    writeFile(path + "/info.txt",
+              "My trip\r\nDay one<br>Day two\r\nb.jpg\r\n" + m_photos + "/html/BLUE.HTM\r\n");
 
     AlbumSession session(m_app);
     ASSERT_TRUE(session.openFolder(path, m_host));

@@ -65,13 +65,14 @@ TEST(AlbumStyleTest, StylesThatCannotBeCut) {
     lowerCase.replace(lowerCase.find("{INSERT Title}"), 14, "{insert title}");
     std::string missing = letterStyle();
     missing.erase(missing.find("{INSERT Next Photo}"), 19);
-    std::string swapped = "a{INSERT Title}b{INSERT Page Title}" + letterStyle().substr(letterStyle().find("c"));
+    std::string swapped =
+        "a{INSERT Title}b{INSERT Page Title}" + letterStyle().substr(letterStyle().find("c"));
     std::string unclosed = letterStyle();
     unclosed.replace(unclosed.find("{INSERT Title}"), 14, "{INSERT Title");
 
     const std::pair<const char*, std::string> cases[] = {
-        {"lower case", lowerCase}, {"missing", missing},   {"out of order", swapped},
-        {"unclosed", unclosed},    {"empty file", ""},     {"only a line end", "\r\n"},
+        {"lower case", lowerCase}, {"missing", missing}, {"out of order", swapped},
+        {"unclosed", unclosed},    {"empty file", ""},   {"only a line end", "\r\n"},
     };
     for (const auto& [name, bytes] : cases) {
         TempFolder temp;

@@ -49,7 +49,8 @@ void writeJpeg(const std::string& path, int width, int height, unsigned char gre
     tjhandle handle = tjInitCompress();
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
-    const int failed = tjCompress2(handle, pixels.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_420, 80, 0);
+    const int failed =
+        tjCompress2(handle, pixels.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_420, 80, 0);
     tjDestroy(handle);
     if (failed) throw std::runtime_error("cannot encode " + path);
     writeFile(path, std::string(reinterpret_cast<char*>(jpeg), size));
@@ -59,7 +60,8 @@ void writeJpeg(const std::string& path, int width, int height, unsigned char gre
 std::vector<std::string> folderEntries(const std::string& path) {
     std::vector<std::string> names;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(path, error)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(path, error))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -16,8 +16,8 @@ struct AlbumResult;
 
 namespace quillaby::album::test {
 
-using quillaby::test::TempFolder;
 using quillaby::test::RecordingHost;
+using quillaby::test::TempFolder;
 
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);

@@ -27,8 +27,8 @@ TEST(HtmlNamesTest, OddFileNames) {
         {"caf\xC3\xA9 \xE6\x97\xA5.jpg", "caf\xC3\xA9 \xE6\x97\xA5.jpg", "caf\xC3\xA9 \xE6\x97\xA5.jpg"},
         {"back\\slash.jpg", "back\\slash.jpg", "back%5Cslash.jpg"},
         {"tab\tcr\rlf\n.jpg", "tab\tcr\rlf\n.jpg", "tab%09cr%0Dlf%0A.jpg"},
-        {"Z\xFCrich.jpg", "Z\xEF\xBF\xBDrich.jpg", "Z%FCrich.jpg"},   // Latin-1
-        {"cut\xE6\x97.jpg", "cut\xEF\xBF\xBD\xEF\xBF\xBD.jpg", "cut%E6%97.jpg"},  // a sequence cut short
+        {"Z\xFCrich.jpg", "Z\xEF\xBF\xBDrich.jpg", "Z%FCrich.jpg"},                // Latin-1
+        {"cut\xE6\x97.jpg", "cut\xEF\xBF\xBD\xEF\xBF\xBD.jpg", "cut%E6%97.jpg"},   // a sequence cut short
         {"\xC0\xAF.jpg", "\xEF\xBF\xBD\xEF\xBF\xBD.jpg", "%C0%AF.jpg"},            // an overlong "/"
         {"\xF0\x9F\x93\xB7.jpg", "\xF0\x9F\x93\xB7.jpg", "\xF0\x9F\x93\xB7.jpg"},  // camera emoji
     };

@@ -45,7 +45,8 @@ TEST(PhotoInfoTest, WritesFourLinesAsTheyStandAndReadsThemBack) {
     const PhotoInfo info{"  Trip & more ", "Day one<br>Day two", "IMG 01.jpg", "/p/HTML/~Default.htm"};
     const core::Status written = writePhotoInfo(path, info);
     ASSERT_TRUE(written) << written.error();
-    EXPECT_EQ(readFile(path), "  Trip & more \r\nDay one<br>Day two\r\nIMG 01.jpg\r\n/p/HTML/~Default.htm\r\n");
+    EXPECT_EQ(readFile(path),
+              "  Trip & more \r\nDay one<br>Day two\r\nIMG 01.jpg\r\n/p/HTML/~Default.htm\r\n");
 
     const auto read = readPhotoInfo(path);
     ASSERT_TRUE(read && *read);

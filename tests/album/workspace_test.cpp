@@ -22,8 +22,8 @@ TEST(WorkspaceTest, ListsMatchingFilesIgnoringCaseInFileNameOrder) {
 
     const auto photos = listFiles(temp.path(), kPhotoPatterns);
     ASSERT_TRUE(photos);
-    EXPECT_EQ(*photos,
-              (std::vector<std::string>{".jpg", "A.jpg", "a.jpg", "b.JPG", "c.jpeg", "d.gif", "e.BMP", "h.Jpeg"}));
+    EXPECT_EQ(*photos, (std::vector<std::string>{".jpg", "A.jpg", "a.jpg", "b.JPG", "c.jpeg", "d.gif",
+                                                 "e.BMP", "h.Jpeg"}));
     EXPECT_EQ(*listFiles(temp.path(), kMoviePatterns),
               (std::vector<std::string>{"m.MPG", "n.avi", "o.mpeg"}));
 }
@@ -37,7 +37,7 @@ TEST(WorkspaceTest, MissingFolderCannotBeListed) {
 
 TEST(WorkspaceTest, DerivedNames) {
     const std::pair<const char*, const char*> cases[] = {
-        {"IMG_01.JPEG", "IMG_01.jpg"}, {"a.gif", "a.jpg"}, {"a.jpg", "a.jpg"},
+        {"IMG_01.JPEG", "IMG_01.jpg"},  {"a.gif", "a.jpg"},     {"a.jpg", "a.jpg"},
         {"my.trip.bmp", "my.trip.jpg"}, {"noext", "noext.jpg"}, {"Trip.htm", "Trip.jpg"},
         {"Clip.avi", "Clip.jpg"},       {"x.", "x.jpg"},
     };

@@ -8,6 +8,8 @@ mapfile -t files < <(git ls-files -- 'core/*.[ch]*' 'album/*.[ch]*' 'imaging/*.[
     'skin/*.[ch]*' 'cli/*.[ch]*' 'app/*.[ch]*' 'tools/*.[ch]*' 'bench/*.cpp' 'fuzz/*.cpp' 'tests/*.cpp' 'tests/*.h' 2>/dev/null |
     grep -E '\.(h|cpp)$')
 [ ${#files[@]} -gt 0 ] || { echo "no sources found"; exit 1; }
-clang-format --dry-run --Werror "${files[@]}" 2>&1 | grep -E '^[^ ].*error:' | sed 's/:[0-9]*:[0-9]*: error:.*//' | sort -u |
-    sed 's/^/not clang-format clean: /' | grep . && exit 1
-exit 0
+unclean=$(clang-format --dry-run --Werror "${files[@]}" 2>&1 | grep -oE '^[^ :]+:[0-9]+:[0-9]+: error' |
+    cut -d: -f1 | sort -u)
+[ -z "$unclean" ] && exit 0
+printf 'not clang-format clean: %s\n' $unclean
+exit 1

@@ -1,11 +1,10 @@
 #include "core/atomic_file.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,7 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempFolder;
 
-void writeFile(const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -29,7 +30,8 @@ std::string readFile(const std::string& path) {
 
 std::vector<std::string> entries(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -52,8 +54,7 @@ TEST(AtomicFileTest, ReplacesContentAndKeepsPermissions) {
 // Linux allows 255 bytes in a name; the temporary name must not make a long target unwritable.
 TEST(AtomicFileTest, WritesTheLongestNamesTheFileSystemAllows) {
     TempFolder temp;
-    for (const std::string& name : {std::string(255, 'a'), std::string(250, 'b') + ".htm",
-                                    [] {
+    for (const std::string& name : {std::string(255, 'a'), std::string(250, 'b') + ".htm", [] {
                                         std::string cjk;
                                         while (cjk.size() + 3 <= 251) cjk += "\xe5\x86\x99";  // 写
                                         return cjk + ".jpg";

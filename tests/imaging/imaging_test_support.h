@@ -10,9 +10,9 @@
 #include <vector>
 #include <vips/vips8>
 
+#include "imaging/image_size.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_folder.h"
-#include "imaging/image_size.h"
 
 namespace quillaby::imaging::test {
 

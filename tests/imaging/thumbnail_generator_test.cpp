@@ -39,14 +39,18 @@ struct FolderJob {
     ThumbnailJob build() const {
         ThumbnailJob job;
         job.thumbnailFolder = imageFolder + "index/";
-        for (const auto& name : photos) job.photos.push_back({name, imageFolder + name, job.thumbnailFolder + thumbnailName(name)});
+        for (const auto& name : photos)
+            job.photos.push_back({name, imageFolder + name, job.thumbnailFolder + thumbnailName(name)});
         for (const auto& name : movies) {
-            const bool avi = name.size() >= 4 && (name.substr(name.size() - 4) == ".avi" || name.substr(name.size() - 4) == ".AVI");
-            job.movies.push_back({name, applicationFolder + (avi ? "/AVI.jpg" : "/MPEG.jpg"), job.thumbnailFolder + thumbnailName(name)});
+            const bool avi = name.size() >= 4 && (name.substr(name.size() - 4) == ".avi" ||
+                                                  name.substr(name.size() - 4) == ".AVI");
+            job.movies.push_back({name, applicationFolder + (avi ? "/AVI.jpg" : "/MPEG.jpg"),
+                                  job.thumbnailFolder + thumbnailName(name)});
         }
         const fs::path folder = fs::path(imageFolder).parent_path();
-        job.indexImage = IndexImageTarget{indexImageSource, imageFolder + indexImageSource,
-                                          (folder.parent_path() / "Album/img" / (folder.filename().string() + ".jpg")).string()};
+        job.indexImage = IndexImageTarget{
+            indexImageSource, imageFolder + indexImageSource,
+            (folder.parent_path() / "Album/img" / (folder.filename().string() + ".jpg")).string()};
         job.damagedPlaceholder = damagedPlaceholder;
         job.thumbnailSize = thumbnailSize;
         job.indexImageLongSide = indexImageLongSide(indexImageSize);

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "imaging/vips_runtime.h"
 #include "imaging/thumbnail_maker.h"
+#include "imaging/vips_runtime.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {

@@ -1,6 +1,8 @@
 // The folder browser and the album details: a folder change and what it shows, the step buttons,
 // the description rule, the title in the caption and the hints.
 
+#include "shell/folder_browser.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,7 +11,6 @@
 
 #include "shell/album_details.h"
 #include "shell/description_box.h"
-#include "shell/folder_browser.h"
 #include "shell/folder_list.h"
 #include "skin/choice_box.h"
 #include "skin/skin_geometry.h"
@@ -32,10 +33,12 @@ private Q_SLOTS:
         GuiFixture fixture;
         fixture.writeStyle(fixture.appFolder() + "/HTML", "Classic");
         const QString folder = fixture.makeFolder("Trip");
-        for (const char* name : {"a.jpg", "b.JPG", "c.gif"}) fixture.writePhoto(folder + "/" + name, QSize(40, 30), Qt::gray);
+        for (const char* name : {"a.jpg", "b.JPG", "c.gif"})
+            fixture.writePhoto(folder + "/" + name, QSize(40, 30), Qt::gray);
         // Line 4 names the style in other letter case than the catalogue.
         const QString style = (fixture.appFolder() + "/html/CLASSIC.HTM");
-        fixture.writeFile(folder + "/info.txt", "Beach days\r\nSun<br>Sand\r\nb.JPG\r\n" + style.toUtf8() + "\r\n");
+        fixture.writeFile(folder + "/info.txt",
+                          "Beach days\r\nSun<br>Sand\r\nb.JPG\r\n" + style.toUtf8() + "\r\n");
         auto window = fixture.openWindow();
         QVERIFY(window);
 
@@ -55,10 +58,14 @@ private Q_SLOTS:
     void defaultTitleFromTheFolderName_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("title");
-        QTest::newRow("dated") << "20011207 Zoo" << "Friday, December 7, 2001";
-        QTest::newRow("date only") << "20011207" << "Friday, December 7, 2001";
-        QTest::newRow("not a date") << "20011307 Zoo" << "20011307 Zoo";
-        QTest::newRow("plain") << "Zoo" << "Zoo";
+        QTest::newRow("dated") << "20011207 Zoo"
+                               << "Friday, December 7, 2001";
+        QTest::newRow("date only") << "20011207"
+                                   << "Friday, December 7, 2001";
+        QTest::newRow("not a date") << "20011307 Zoo"
+                                    << "20011307 Zoo";
+        QTest::newRow("plain") << "Zoo"
+                               << "Zoo";
     }
     void defaultTitleFromTheFolderName() {
         QFETCH(QString, name);
@@ -139,7 +146,8 @@ private Q_SLOTS:
         QCOMPARE(window->session().selectedStyleIndex(), expected);
         // Back at rest after the release.
         const QImage sheet = GuiFixture::sheet(1, GuiFixture::kDefaultColours);
-        QVERIFY(test::samePixels(step->face().copy(0, 0, 16, 18), sheet.copy(skin::toQRect(mw::stepButtonRest))));
+        QVERIFY(
+            test::samePixels(step->face().copy(0, 0, 16, 18), sheet.copy(skin::toQRect(mw::stepButtonRest))));
     }
 
     void stepButtonShowsTheHalfPressed_data() {

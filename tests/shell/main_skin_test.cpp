@@ -49,11 +49,15 @@ private Q_SLOTS:
         const bool on = true, off = false;
         QTest::newRow("minimise box") << at(421, 2, mw::minimiseRest) << mw::minimiseRest << on << on;
         QTest::newRow("close box") << at(439, 2, mw::closeRest) << mw::closeRest << on << on;
-        QTest::newRow("album button") << at(8, 24, mw::toolbarButtonRest[0]) << mw::toolbarButtonRest[0] << on << on;
-        QTest::newRow("thumbnails on") << at(33, 24, mw::thumbnailsButtonOn) << mw::thumbnailsButtonOn << on << off;
+        QTest::newRow("album button")
+            << at(8, 24, mw::toolbarButtonRest[0]) << mw::toolbarButtonRest[0] << on << on;
+        QTest::newRow("thumbnails on")
+            << at(33, 24, mw::thumbnailsButtonOn) << mw::thumbnailsButtonOn << on << off;
         QTest::newRow("index on") << at(58, 24, mw::indexButtonOn) << mw::indexButtonOn << off << on;
-        QTest::newRow("thumbnails off") << at(33, 24, mw::toolbarButtonRest[1]) << mw::toolbarButtonRest[1] << off << on;
-        QTest::newRow("index off") << at(58, 24, mw::toolbarButtonRest[2]) << mw::toolbarButtonRest[2] << on << off;
+        QTest::newRow("thumbnails off")
+            << at(33, 24, mw::toolbarButtonRest[1]) << mw::toolbarButtonRest[1] << off << on;
+        QTest::newRow("index off") << at(58, 24, mw::toolbarButtonRest[2]) << mw::toolbarButtonRest[2] << on
+                                   << off;
         const skin::SkinRect rowEnd{75, 0, 55, 25};
         QTest::newRow("options, skins, strip") << at(83, 24, rowEnd) << rowEnd << on << on;
         QTest::newRow("drive step") << at(208, 56, mw::stepButtonRest) << mw::stepButtonRest << on << on;

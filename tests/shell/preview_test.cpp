@@ -1,13 +1,14 @@
 // The preview: where a photo is fitted, what is drawn, what an unreadable file leaves, and the
 // "no picture" mark of the empty area.
 
+#include "shell/preview.h"
+
 #include <QBuffer>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "shell/folder_browser.h"
-#include "shell/preview.h"
 #include "skin/skin_geometry.h"
 #include "skin/skin_image.h"
 #include "tests/support/gui_fixture.h"
@@ -20,15 +21,15 @@ namespace {
 
 bool near(const QRectF& a, const QRectF& b) {
     const double e = 0.005;
-    return std::abs(a.x() - b.x()) < e && std::abs(a.y() - b.y()) < e && std::abs(a.width() - b.width()) < e &&
-           std::abs(a.height() - b.height()) < e;
+    return std::abs(a.x() - b.x()) < e && std::abs(a.y() - b.y()) < e &&
+           std::abs(a.width() - b.width()) < e && std::abs(a.height() - b.height()) < e;
 }
 
 // The JPEG with an EXIF block holding only its orientation, right after the start marker.
 QByteArray withOrientation(const QByteArray& jpeg, char orientation) {
-    const QByteArray tiff = QByteArray("II*\0\x08\0\0\0", 8)           // little-endian, first IFD at 8
-                            + QByteArray("\x01\0", 2)                     // one entry
-                            + QByteArray("\x12\x01\x03\0\x01\0\0\0", 8) // Orientation, SHORT, count 1
+    const QByteArray tiff = QByteArray("II*\0\x08\0\0\0", 8)             // little-endian, first IFD at 8
+                            + QByteArray("\x01\0", 2)                    // one entry
+                            + QByteArray("\x12\x01\x03\0\x01\0\0\0", 8)  // Orientation, SHORT, count 1
                             + QByteArray(1, orientation) + QByteArray(3, '\0') + QByteArray(4, '\0');
     const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
     const int length = static_cast<int>(payload.size()) + 2;
@@ -83,7 +84,9 @@ private Q_SLOTS:
         QFETCH(QSizeF, photo);
         QFETCH(QRectF, drawn);
         const QRectF got = shell::fitPreview(photo, QSizeF(mw::previewArea.w, mw::previewArea.h));
-        QVERIFY2(near(got, drawn), qPrintable(QString("%1 %2 %3 %4").arg(got.x()).arg(got.y()).arg(got.width()).arg(got.height())));
+        QVERIFY2(
+            near(got, drawn),
+            qPrintable(QString("%1 %2 %3 %4").arg(got.x()).arg(got.y()).arg(got.width()).arg(got.height())));
     }
 
     void selectedPhotoIsShownAndBecomesTheIndexSource() {

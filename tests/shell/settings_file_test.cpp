@@ -41,7 +41,8 @@ private:
 };
 
 const std::string kDefaultFile =
-    "Quillaby Initialisation File\r\n\r\n\r\n 120 \r\n 90 \r\n 160 \r\n 320 \r\n 6 \r\n 3 \r\nTrue\r\nTrue\r\nTrue\r\n"
+    "Quillaby Initialisation File\r\n\r\n\r\n 120 \r\n 90 \r\n 160 \r\n 320 \r\n 6 \r\n 3 "
+    "\r\nTrue\r\nTrue\r\nTrue\r\n"
     "/opt/quillaby/Skins/~Default/\r\n/home/me/Photos/Trip\r\nFalse\r\n";
 
 SettingsSnapshot defaultSnapshot() {
@@ -118,10 +119,10 @@ TEST(SettingsFileTest, LineValues) {
         {6, "200", 15, 200, 320, true},
         {6, "200.5", 15, 200, 320, true},  // halves go to the even neighbour
         {6, "201.5", 15, 202, 320, true},
-        {6, " -8 ", 15, -8, 320, true},    // no range check
+        {6, " -8 ", 15, -8, 320, true},  // no range check
         {6, "1e2", 15, 100, 320, true},
         {6, "32767", 15, 32767, 320, true},
-        {6, "32768", 5, 160, 320, true},   // beyond 16 bits: reading stops here
+        {6, "32768", 5, 160, 320, true},  // beyond 16 bits: reading stops here
         {6, "32767.5", 5, 160, 320, true},
         {6, "big", 5, 160, 320, true},
         {6, "", 5, 160, 320, true},

@@ -3,10 +3,10 @@
 
 #include "shell/toolbar.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QApplication>
 #include <QTest>
 #include <QTimer>
 

@@ -38,7 +38,8 @@ private Q_SLOTS:
         const QPoint global = window->mapToGlobal(press);
 
         auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-            QMouseEvent event(type, QPointF(target->mapFromGlobal(at)), QPointF(at), button, held, Qt::NoModifier);
+            QMouseEvent event(type, QPointF(target->mapFromGlobal(at)), QPointF(at), button, held,
+                              Qt::NoModifier);
             QApplication::sendEvent(target, &event);
         };
         send(QEvent::MouseButtonPress, global, Qt::LeftButton, Qt::LeftButton);

@@ -85,7 +85,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("automatedMode");
         QTest::addColumn<int>("skinSeed");
         const QString skin = "SKIN", folder = "FOLDER";
-        const QStringList good{"x", "", "", " 30 ", " 20 ", " 200 ", " 320 ", " 6 ", " 3 ", "True", "True", "True", skin, folder, "True"};
+        const QStringList good{"x",   "",     "",     " 30 ", " 20 ", " 200 ", " 320 ", " 6 ",
+                               " 3 ", "True", "True", "True", skin,   folder,  "True"};
         QTest::newRow("all good") << good << QPoint(30, 20) << 200 << true << true << 2;
         QStringList lines = good;
         lines[5] = "201.5";
@@ -127,7 +128,8 @@ private Q_SLOTS:
         QCOMPARE(window.session().settings.automatedMode, automatedMode);
         QVERIFY(showsSkin(window, skinSeed));
         if (skinSeed == 1)
-            QCOMPARE(QString::fromStdString(window.session().settings.skinFolder), fixture.skinFolder("~Default"));
+            QCOMPARE(QString::fromStdString(window.session().settings.skinFolder),
+                     fixture.skinFolder("~Default"));
     }
 };
 

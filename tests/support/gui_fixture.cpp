@@ -19,7 +19,8 @@ namespace od = skin::options_dialog;
 namespace pw = skin::progress_window;
 namespace mb = skin::message_box;
 
-const SkinColours GuiFixture::kDefaultColours{QColor(250, 250, 240), QColor(20, 30, 40), QColor(255, 255, 255)};
+const SkinColours GuiFixture::kDefaultColours{QColor(250, 250, 240), QColor(20, 30, 40),
+                                              QColor(255, 255, 255)};
 const SkinColours GuiFixture::kSecondColours{QColor(30, 40, 60), QColor(230, 220, 120), QColor(255, 200, 0)};
 const BarColours GuiFixture::kDefaultBar{QColor(255, 255, 255), QColor(0, 0, 160), QColor(200, 0, 0),
                                          QColor(255, 255, 0), QColor(0, 110, 0)};
@@ -33,8 +34,9 @@ QImage pattern(QSize size, int seed) {
     QImage image(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, qRgb((x * 31 + y * 17 + seed * 50) & 255, ((x * 7) ^ (y * 11 + seed * 90)) & 255,
-                                      (x * y + seed * 13) & 255));
+            image.setPixel(x, y,
+                           qRgb((x * 31 + y * 17 + seed * 50) & 255, ((x * 7) ^ (y * 11 + seed * 90)) & 255,
+                                (x * y + seed * 13) & 255));
     return image;
 }
 
@@ -156,16 +158,19 @@ bool samePixels(const QImage& actual, const QImage& expected) {
     return true;
 }
 
-void sendMouse(QEvent::Type type, QWidget* window, QPoint point, Qt::MouseButton button, Qt::MouseButtons held,
-               QWidget* target) {
+void sendMouse(QEvent::Type type, QWidget* window, QPoint point, Qt::MouseButton button,
+               Qt::MouseButtons held, QWidget* target) {
     if (!target) target = window->childAt(point);
     if (!target) target = window;
     const QPoint global = window->mapToGlobal(point);
-    QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button, held, Qt::NoModifier);
+    QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button, held,
+                      Qt::NoModifier);
     QApplication::sendEvent(target, &event);
 }
 
-void hover(QWidget* window, QPoint point) { sendMouse(QEvent::MouseMove, window, point, Qt::NoButton, Qt::NoButton); }
+void hover(QWidget* window, QPoint point) {
+    sendMouse(QEvent::MouseMove, window, point, Qt::NoButton, Qt::NoButton);
+}
 
 QImage grabImage(QWidget* widget, QRect area) {
     const QImage image = widget->grab(area.isNull() ? QRect(QPoint(0, 0), widget->size()) : area).toImage();

@@ -69,8 +69,9 @@ void RecordingHost::openDocument(const std::string& path) {
 std::string RecordingHost::longDate(const core::CalendarDate& date) const {
     static const char* const kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                             "Thursday", "Friday", "Saturday"};
-    static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                          "July",    "August",   "September", "October", "November", "December"};
+    static const char* const kMonths[] = {"January",   "February", "March",    "April",
+                                          "May",       "June",     "July",     "August",
+                                          "September", "October",  "November", "December"};
     const char day[3] = {static_cast<char>('0' + date.day / 10), static_cast<char>('0' + date.day % 10), 0};
     return std::string(kWeekdays[weekday(date)]) + ", " + kMonths[date.month - 1] + " " + day + ", " +
            std::to_string(date.year);

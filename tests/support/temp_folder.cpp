@@ -18,7 +18,8 @@ TempFolder::~TempFolder() {
     std::error_code error;
     fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, error);
     for (const auto& entry : fs::recursive_directory_iterator(m_path, error))
-        if (!entry.is_symlink(error)) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
+        if (!entry.is_symlink(error))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
     fs::remove_all(m_path, error);
 }
 
