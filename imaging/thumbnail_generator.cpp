@@ -59,101 +59,128 @@ void collect(core::BackgroundWriter& writer, core::JobHost& host, core::JobResul
     }
 }
 
-void finishWrites(core::BackgroundWriter& writer, core::JobHost& host, core::JobResult& result) {
-    writer.wait();
-    collect(writer, host, result);
-}
+// One thumbnail job: the photos' thumbnails made on the workers, the movies' placeholders, then
+// the index image; every file written in the background while the next picture is made.
+class ThumbnailRun {
+public:
+    ThumbnailRun(const ThumbnailJob& job, core::JobHost& host) : m_job(job), m_host(host) {
+        m_result.thumbnailsKept = static_cast<int>(job.kept.size());
+    }
 
-core::JobResult cancelled(core::JobResult result) {
-    result.status = core::JobResult::Status::Cancelled;
-    result.reason = "Cancelled.";
-    return result;
-}
+    core::JobResult run() {
+        start();
+        if (!makePhotos() || !makeMovies()) {
+            finishWrites();
+            m_result.status = core::JobResult::Status::Cancelled;
+            m_result.reason = "Cancelled.";
+            return m_result;
+        }
+        finishWrites();
+        makeIndexImage();
+        m_host.setMainStatus("Thumbnails created!");
+        m_host.pumpEvents();
+        return m_result;
+    }
+
+private:
+    void start() {
+        m_host.setProgressStatus("Creating Thumbnails...");
+        m_host.doPercent(0);
+        std::error_code ignored;
+        std::filesystem::create_directory(m_job.thumbnailFolder, ignored);
+        m_host.pumpEvents();
+        if (!m_job.kept.empty())
+            m_host.setProgressStatus("Creating Thumbnails... " +
+                                     std::to_string(m_job.photos.size() + m_job.movies.size()) +
+                                     " to make, " + std::to_string(m_job.kept.size()) + " kept");
+
+        // The workers make the photos' thumbnails and, as one more entry after them, the index
+        // image, which is then ready when its turn comes after the movies.
+        std::vector<PictureBatch::Entry> entries;
+        entries.reserve(m_job.photos.size() + 1);
+        for (const auto& photo : m_job.photos) entries.push_back({photo.source, m_job.thumbnailSize});
+        m_indexAhead = m_job.indexImage && !m_job.indexImage->sourceName.empty();
+        if (m_indexAhead) entries.push_back({m_job.indexImage->sourcePath, m_job.indexImageLongSide});
+        if (!entries.empty()) m_batch.emplace(std::move(entries), workerCount());
+    }
+
+    // False when cancelled.
+    bool makePhotos() {
+        // The substitute for photos that cannot be decoded, made when the first one is met.
+        std::optional<EncodedPicture> substitute;
+        const size_t count = m_job.photos.size();
+        for (size_t i = 0; i < count; ++i) {
+            const ThumbnailJob::Picture& photo = m_job.photos[i];
+            m_host.setProgressStatus("Creating Thumbnails... " + photo.name);
+            EncodedPicture picture = m_batch->take(i);
+            if (!picture.ok() && !substitute && !m_job.damagedPlaceholder.empty())
+                substitute = m_maker.make(m_job.damagedPlaceholder, m_job.thumbnailSize);
+            deliver(picture, photo.source, photo.target, m_host, m_result, m_writer,
+                    substitute ? &*substitute : nullptr);
+            if (!pictureDone(i, count)) return false;
+        }
+        return true;
+    }
+
+    bool makeMovies() {
+        // Every movie of a kind gets the same picture, so each placeholder is scaled once.
+        std::map<std::string, EncodedPicture> placeholders;
+        const size_t count = m_job.movies.size();
+        for (size_t j = 0; j < count; ++j) {
+            const ThumbnailJob::Picture& movie = m_job.movies[j];
+            m_host.setProgressStatus("Creating Movie Placeholders... " + movie.name);
+            auto picture = placeholders.find(movie.source);
+            if (picture == placeholders.end())
+                picture =
+                    placeholders.emplace(movie.source, m_maker.make(movie.source, m_job.thumbnailSize)).first;
+            deliver(picture->second, movie.source, movie.target, m_host, m_result, m_writer);
+            if (!pictureDone(j, count)) return false;
+        }
+        return true;
+    }
+
+    // The index image is a step of its own: a source that cannot be decoded does not change this
+    // job's outcome (the photo is reported with the others), a picture that cannot be written does.
+    void makeIndexImage() {
+        if (!m_job.indexImage) return;
+        const core::JobResult index =
+            createIndexImage(*m_job.indexImage, m_job.indexImageLongSide, m_host, [&] {
+                return m_indexAhead ? m_batch->take(m_job.photos.size())
+                                    : EncodedPicture::failed("no index image source");
+            });
+        m_result.failedPictures += index.failedPictures;
+    }
+
+    // After each picture: the writes finished meanwhile, the bar, the events. False when cancelled.
+    bool pictureDone(size_t index, size_t count) {
+        collect(m_writer, m_host, m_result);
+        m_host.doPercent(core::progressPercent(index, count));
+        m_host.pumpEvents();
+        return !m_host.cancelRequested();
+    }
+
+    void finishWrites() {
+        m_writer.wait();
+        collect(m_writer, m_host, m_result);
+    }
+
+    const ThumbnailJob& m_job;
+    core::JobHost& m_host;
+    core::JobResult m_result;
+    // Declared before the workers and the writer, so it runs after they are gone.
+    struct ReleaseAtEnd {
+        ~ReleaseAtEnd() { MemoryGate::releaseParkedMemory(); }
+    } m_releaseAtEnd;
+    std::optional<PictureBatch> m_batch;
+    core::BackgroundWriter m_writer;
+    ThumbnailMaker m_maker;
+    bool m_indexAhead = false;
+};
 
 }  // namespace
 
 core::JobResult createThumbnails(const ThumbnailJob& job, core::JobHost& host) {
-    core::JobResult result;
-    result.thumbnailsKept = static_cast<int>(job.kept.size());
-    // Declared before the workers, so it runs after they are gone, however the job ends.
-    struct ReleaseAtEnd {
-        ~ReleaseAtEnd() { MemoryGate::releaseParkedMemory(); }
-    } releaseAtEnd;
-    host.setProgressStatus("Creating Thumbnails...");
-    host.doPercent(0);
-    std::error_code ignored;
-    std::filesystem::create_directory(job.thumbnailFolder, ignored);
-    host.pumpEvents();
-    if (!job.kept.empty())
-        host.setProgressStatus("Creating Thumbnails... " +
-                               std::to_string(job.photos.size() + job.movies.size()) + " to make, " +
-                               std::to_string(job.kept.size()) + " kept");
-
-    // The workers make the photos' thumbnails and, as one more entry after them, the index
-    // image, which is then ready when its turn comes after the movies.
-    const size_t photoCount = job.photos.size();
-    std::vector<PictureBatch::Entry> entries;
-    entries.reserve(photoCount + 1);
-    for (const auto& photo : job.photos) entries.push_back({photo.source, job.thumbnailSize});
-    const bool indexAhead = job.indexImage && !job.indexImage->sourceName.empty();
-    if (indexAhead) entries.push_back({job.indexImage->sourcePath, job.indexImageLongSide});
-    std::optional<PictureBatch> batch;
-    if (!entries.empty()) batch.emplace(std::move(entries), workerCount());
-
-    // Written on threads of their own while the next pictures are made.
-    core::BackgroundWriter writer;
-    // The substitute for photos that cannot be decoded, made when the first one is met.
-    ThumbnailMaker maker;
-    std::optional<EncodedPicture> substitute;
-    for (size_t i = 0; i < photoCount; ++i) {
-        const ThumbnailJob::Picture& photo = job.photos[i];
-        host.setProgressStatus("Creating Thumbnails... " + photo.name);
-        EncodedPicture picture = batch->take(i);
-        if (!picture.ok() && !substitute && !job.damagedPlaceholder.empty())
-            substitute = maker.make(job.damagedPlaceholder, job.thumbnailSize);
-        deliver(picture, photo.source, photo.target, host, result, writer,
-                substitute ? &*substitute : nullptr);
-        collect(writer, host, result);
-        host.doPercent(core::progressPercent(i, photoCount));
-        host.pumpEvents();
-        if (host.cancelRequested()) {
-            finishWrites(writer, host, result);
-            return cancelled(result);
-        }
-    }
-
-    // Every movie of a kind gets the same picture, so each placeholder is scaled once.
-    std::map<std::string, EncodedPicture> placeholders;
-    const size_t movieCount = job.movies.size();
-    for (size_t j = 0; j < movieCount; ++j) {
-        const ThumbnailJob::Picture& movie = job.movies[j];
-        host.setProgressStatus("Creating Movie Placeholders... " + movie.name);
-        auto picture = placeholders.find(movie.source);
-        if (picture == placeholders.end())
-            picture = placeholders.emplace(movie.source, maker.make(movie.source, job.thumbnailSize)).first;
-        deliver(picture->second, movie.source, movie.target, host, result, writer);
-        collect(writer, host, result);
-        host.doPercent(core::progressPercent(j, movieCount));
-        host.pumpEvents();
-        if (host.cancelRequested()) {
-            finishWrites(writer, host, result);
-            return cancelled(result);
-        }
-    }
-    finishWrites(writer, host, result);
-
-    // The index image is a step of its own: a source that cannot be decoded does not change this
-    // job's outcome (the photo is reported with the others), a picture that cannot be written does.
-    if (job.indexImage) {
-        const core::JobResult index = createIndexImage(*job.indexImage, job.indexImageLongSide, host, [&] {
-            return indexAhead ? batch->take(photoCount) : EncodedPicture::failed("no index image source");
-        });
-        result.failedPictures += index.failedPictures;
-    }
-
-    host.setMainStatus("Thumbnails created!");
-    host.pumpEvents();
-    return result;
+    return ThumbnailRun(job, host).run();
 }
 
 }  // namespace quillaby::imaging
