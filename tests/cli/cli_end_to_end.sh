@@ -2,6 +2,7 @@
 # quillaby-cli as a user runs it: exit statuses, what it writes, and that one bad folder or picture
 # does not stop the others.
 set -uo pipefail
+source "$(dirname "$0")/private_app.sh"
 cli=$1
 samples=$2
 work=$(mktemp -d)
@@ -100,10 +101,7 @@ expect_line() {  # expect_line DESCRIPTION LINE FILE
     grep -qxF "$2" "$3" || { echo "FAIL: $1: no line \"$2\" in: $(cat "$3")"; failures=$((failures + 1)); }
 }
 app="$work/app"
-mkdir -p "$app"
-cp "$cli" "$(dirname "$cli")"/*.jpg "$app/"
-cp -r "$(dirname "$cli")/HTML" "$app/"
-ucli="$app/$(basename "$cli")"
+ucli=$(private_app "$cli" "$app")
 seaside="$work/c/20240615 Seaside"
 before=$(stat -c %i.%Y "$seaside/index/IMG_0001.jpg")
 "$ucli" --update thumbnails "$seaside" >"$work/out" 2>&1; check "update, nothing changed" 0 $?
@@ -135,12 +133,11 @@ grep -q 'Failed to save to JPG' "$work/err" || { echo "FAIL: index image not wri
 
 # The queue file of the program's own folder: a private copy of the folder, so the build's stays
 # untouched. --once serves what is queued, a line per folder, and ends.
-mkdir "$work/qapp"
-cp -r "$(dirname "$cli")/HTML" "$(dirname "$cli")"/*.jpg "$cli" "$work/qapp/"
+qcli=$(private_app "$cli" "$work/qapp")
 rm -rf "$work/c/Album"
 printf '%s\n' "$work/c/Garden Walk" "" "$work/c/nowhere" > "$work/qapp/queue.ini"
 printf '%s\r\n' "$work/c/20240615 Seaside" >> "$work/qapp/queue.ini"
-"$work/qapp/quillaby-cli" queue --once >"$work/out" 2>"$work/err"
+"$qcli" queue --once >"$work/out" 2>"$work/err"
 check "queue --once with a missing folder" 1 $?
 [ -e "$work/qapp/queue.ini" ] && { echo "FAIL: queue file left"; failures=$((failures + 1)); }
 [ "$(cat "$work/out")" = "$work/c/Album/Garden Walk.htm
@@ -149,7 +146,7 @@ grep -q "nowhere: not a folder" "$work/err" || { echo "FAIL: missing folder not 
 "$cli" queue "$work/c/Garden Walk" >/dev/null 2>&1; check "queue with a folder" 2 $?
 
 # Served until SIGTERM, which ends it after the folder at hand.
-"$work/qapp/quillaby-cli" queue >"$work/out" 2>/dev/null &
+"$qcli" queue >"$work/out" 2>/dev/null &
 server=$!
 echo "$work/c/20240615 Seaside" >> "$work/qapp/queue.ini"
 for _ in $(seq 600); do [ -s "$work/out" ] && break; sleep 0.1; done
@@ -160,7 +157,7 @@ check "queue ended by SIGTERM" 0 $?
 
 # queue --update keeps what is current, as album --update does.
 echo "$work/c/20240615 Seaside" > "$work/qapp/queue.ini"
-"$work/qapp/quillaby-cli" --update queue --once >"$work/out" 2>&1; check "queue --update" 0 $?
+"$qcli" --update queue --once >"$work/out" 2>&1; check "queue --update" 0 $?
 expect_line "queue --update" "0 thumbnails made, 5 kept" "$work/out"
 
 exit $((failures > 0))

@@ -6,6 +6,7 @@
 # and the next run of that folder removes it.
 #   cli_kill.sh QUILLABY_CLI [KILLS]
 set -uo pipefail
+source "$(dirname "$0")/private_app.sh"
 cli=$1
 kills=${2:-20}
 work=$(mktemp -d)
@@ -14,10 +15,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 app="$work/app"
-mkdir -p "$app"
-cp "$cli" "$(dirname "$cli")"/*.jpg "$app/"
-cp -r "$(dirname "$cli")/HTML" "$app/"
-cli="$app/$(basename "$cli")"
+cli=$(private_app "$cli" "$app")
 
 collection="$work/c"
 mkdir -p "$collection/Trip"

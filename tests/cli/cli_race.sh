@@ -4,6 +4,7 @@
 # collection's lock a run that lists Album/ before a sibling has written its page drops it.
 #   cli_race.sh QUILLABY_CLI [ROUNDS]
 set -uo pipefail
+source "$(dirname "$0")/private_app.sh"
 cli=$1
 rounds=${2:-20}
 work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
@@ -12,10 +13,7 @@ failures=0
 
 # A private application folder: no settings file of the build tree's changes the sizes.
 app="$work/app"
-mkdir -p "$app"
-cp "$cli" "$(dirname "$cli")"/*.jpg "$app/"
-cp -r "$(dirname "$cli")/HTML" "$app/"
-cli="$app/$(basename "$cli")"
+cli=$(private_app "$cli" "$app")
 photo="$app/noimage.jpg"
 
 # Albums made before: each makes the index compile longer, and so the time in which a sibling
