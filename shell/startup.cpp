@@ -156,12 +156,9 @@ QList<QRect> Startup::screenAreas() const {
 
 void Startup::keepOnScreen() {
     const QRect area = screen().area;
-    MainWindow& window = *m_window;
-    window.move(placeWindow(window.geometry(), screenAreas(), area));
-    if (window.x() + window.width() > area.x() + area.width())
-        window.move(area.x() + area.width() - window.width(), window.y());
-    if (window.y() + window.height() > area.y() + area.height())
-        window.move(window.x(), area.y() + area.height() - window.height());
+    QRect place = m_window->geometry();
+    place.moveTopLeft(placeWindow(place, screenAreas(), area));
+    m_window->move(pullBackRightAndBottom(place, area));
 }
 
 }  // namespace quillaby::shell

@@ -16,4 +16,13 @@ QPoint placeWindow(const QRect& saved, const QList<QRect>& availableScreens, con
                   primaryScreen.y() + (primaryScreen.height() - saved.height()) / 2);
 }
 
+QPoint pullBackRightAndBottom(const QRect& window, const QRect& screen) {
+    QPoint place = window.topLeft();
+    if (window.x() + window.width() > screen.x() + screen.width())
+        place.setX(screen.x() + screen.width() - window.width());
+    if (window.y() + window.height() > screen.y() + screen.height())
+        place.setY(screen.y() + screen.height() - window.height());
+    return place;
+}
+
 }  // namespace quillaby::shell

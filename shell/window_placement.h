@@ -20,4 +20,8 @@ bool titleStripOnScreen(const QRect& window, const QList<QRect>& availableScreen
 // centred on the primary screen.
 QPoint placeWindow(const QRect& saved, const QList<QRect>& availableScreens, const QRect& primaryScreen);
 
+// The window's top-left corner once its right and bottom edges, where they stick out beyond
+// screen, are pulled back onto it; the left and top edges are not corrected.
+QPoint pullBackRightAndBottom(const QRect& window, const QRect& screen);
+
 }  // namespace quillaby::shell
