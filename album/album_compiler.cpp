@@ -135,7 +135,7 @@ AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host) {
 
     // Failures of single pictures are counted; a cancel shows after the first cell below.
     if (job.settings.autoThumbnails) {
-        const core::JobResult thumbnails = createThumbnails(job, host);
+        const core::JobResult thumbnails = createThumbnails(job, host, AbandonedFiles::AlreadyRemoved);
         result.failedPictures = thumbnails.failedPictures;
         result.thumbnailsMade = thumbnails.thumbnailsMade;
         result.thumbnailsKept = thumbnails.thumbnailsKept;
@@ -174,7 +174,7 @@ AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host) {
     if (!copied.completed()) return stop(copied.reason);
 
     if (job.settings.autoIndex) {
-        const core::JobResult index = compileAlbumIndex(job, host);
+        const core::JobResult index = compileAlbumIndex(job, host, AbandonedFiles::AlreadyRemoved);
         // A cancel ends only the index compile; the album goes on.
         if (index.status == core::JobResult::Status::Stopped) return stop(index.reason);
     }

@@ -100,10 +100,10 @@ core::Result<PictureCell> IndexCells::cell(const std::string& pageName) {
 
 }  // namespace
 
-core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host) {
+core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host, AbandonedFiles abandoned) {
     const auto collection = collectionFolder(job.imageFolder);
     if (!collection) return noCollectionStop(host);
-    removeAbandonedFiles(job.imageFolder);
+    if (abandoned == AbandonedFiles::Remove) removeAbandonedFiles(job.imageFolder);
 
     host.setProgressStatus("Compiling Album Index... initialising...");
     host.doPercent(0);
@@ -150,7 +150,7 @@ core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host) {
         if (host.cancelRequested()) return core::JobResult::cancelled();
     }
     const std::string page = writer.finish(albums.size(), "albums", host.shortDate(core::today()));
-    if (const core::Status written = core::writeFileAtomically(albumFolder + "index.htm", page); !written)
+    if (const core::Status written = core::writeFileAtomically(albumFolder + kIndexPageName, page); !written)
         return core::JobResult::stopped(written.error());
     lock.reset();
 

@@ -21,8 +21,6 @@ AlbumSession::AlbumSession(std::string applicationFolder)
     m_catalogue.loadInstalled(m_applicationFolder);
 }
 
-void AlbumSession::loadInstalledStyles() { m_catalogue.loadInstalled(m_applicationFolder); }
-
 std::string AlbumSession::imageFolder() const { return folderWithSlash(m_currentPath); }
 
 std::string AlbumSession::thumbnailFolder() const { return imageFolder() + "index/"; }

@@ -17,8 +17,6 @@ public:
     explicit AlbumSession(std::string applicationFolder);
 
     const std::string& applicationFolder() const { return m_applicationFolder; }
-    // Lists the installed styles (ApplicationFolder/HTML) again; the constructor did it first.
-    void loadInstalledStyles();
 
     // The folder change: path of the folder browser (no trailing "/" except for "/").
     // Lists photos, empties and re-reads the album details from info.txt (or the default title),

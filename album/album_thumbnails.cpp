@@ -26,10 +26,10 @@ std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
     return thumbnails;
 }
 
-core::JobResult createThumbnails(const AlbumJob& job, core::JobHost& host) {
+core::JobResult createThumbnails(const AlbumJob& job, core::JobHost& host, AbandonedFiles abandoned) {
     const auto thumbnails = thumbnailJob(job);
     if (!thumbnails) return noCollectionStop(host);
-    removeAbandonedFiles(job.imageFolder);
+    if (abandoned == AbandonedFiles::Remove) removeAbandonedFiles(job.imageFolder);
     return imaging::createThumbnails(*thumbnails, host);
 }
 

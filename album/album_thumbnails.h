@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "album/album_job.h"
+#include "album/workspace.h"
 #include "imaging/thumbnail_generator.h"
 
 namespace quillaby::album {
@@ -11,6 +12,7 @@ namespace quillaby::album {
 std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job);
 
 // Runs it; a folder without collection folder stops with the warning of noCollectionStop.
-core::JobResult createThumbnails(const AlbumJob& job, core::JobHost& host);
+core::JobResult createThumbnails(const AlbumJob& job, core::JobHost& host,
+                                 AbandonedFiles abandoned = AbandonedFiles::Remove);
 
 }  // namespace quillaby::album

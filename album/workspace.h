@@ -87,6 +87,8 @@ bool folderExists(const std::string& path);  // a directory (symbolic links foll
 // its thumbnail folder, AlbumFolder and its img folder): their abandoned temporary files are
 // removed (core/atomic_file.h). Every job runs this first.
 void removeAbandonedFiles(const std::string& imageFolder);
+// For a job run inside another (Create Photo Album runs the other two), which has removed them.
+enum class AbandonedFiles { Remove, AlreadyRemoved };
 
 // Creates the folder when it does not exist.
 core::Status ensureFolder(const std::string& path);

@@ -7,11 +7,11 @@
 // getting-started guide.
 
 #include <QApplication>
-#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QStyleFactory>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -55,8 +55,10 @@ int main(int argc, char* argv[]) {
         return app.exec();
     }
 
+    // Bytes as the file system has them; empty when the working folder is gone.
+    std::error_code workingFolderError;
     quillaby::shell::Startup startup(applicationFolder, quillaby::shell::commandLineText(arguments),
-                                     QDir::currentPath().toLocal8Bit().toStdString());
+                                     std::filesystem::current_path(workingFolderError).string());
     if (!startup.run()) return 0;
     // The session's end closes the window like its close box: a running job stops, settings are saved.
     quillaby::shell::SessionEnd sessionEnd;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <optional>
 #include <random>
@@ -113,6 +114,10 @@ int openNamedTemporary(const std::string& path, std::string& temporary) {
 
 enum class Naming { Unnamed, Named };
 
+// Unnamed files are named through /proc; without it (or where naming them is refused, found out
+// once) every write goes straight to a named temporary file instead of writing its content twice.
+std::atomic<bool> unnamedFilesUsable{::access("/proc/self/fd", X_OK) == 0};
+
 // The write itself. The temporary file is locked from its making to its rename, so that a sweep of
 // the folder (removeAbandonedTemporaryFiles) leaves it alone; an unnamed one gets its name only
 // once its content is on disk, so a kill before that leaves nothing behind.
@@ -157,8 +162,11 @@ std::optional<Status> writeThrough(Naming naming, const std::string& path, std::
     }
     if (naming == Naming::Unnamed && !nameUnnamedFile(file.get(), path, temporary)) {
         const int errnum = errno;
-        // No /proc to name it through: a named file can still be written.
-        if (errnum == ENOENT || errnum == EPERM) return std::nullopt;
+        // No /proc to name it through: a named file can still be written, now and from now on.
+        if (errnum == ENOENT || errnum == EPERM) {
+            unnamedFilesUsable.store(false, std::memory_order_relaxed);
+            return std::nullopt;
+        }
         temporary.clear();
         return discard(errnum);
     }
@@ -187,8 +195,12 @@ Status writeFileAtomically(const std::string& path, std::string_view content,
     const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     if (replacing && (old.st_mode & S_IWUSR) == 0) return Failure{systemError("Cannot write", path, EACCES)};
 
-    std::optional<Status> written =
-        writeThrough(Naming::Unnamed, path, content, lateContent, replacing ? &old : nullptr);
+    std::optional<Status> written;
+    if (unnamedFilesUsable.load(std::memory_order_relaxed)) {
+        written = writeThrough(Naming::Unnamed, path, content, lateContent, replacing ? &old : nullptr);
+        // Late content, once taken, cannot be asked for again: no second attempt then.
+        if (!written && lateContent) return Failure{systemError("Cannot write", path, EPERM)};
+    }
     if (!written)
         written = writeThrough(Naming::Named, path, content, lateContent, replacing ? &old : nullptr);
     if (!*written) return *written;

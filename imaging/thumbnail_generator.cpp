@@ -99,8 +99,8 @@ private:
         std::vector<PictureBatch::Entry> entries;
         entries.reserve(m_job.photos.size() + 1);
         for (const auto& photo : m_job.photos) entries.push_back({photo.source, m_job.thumbnailSize});
-        m_indexAhead = m_job.indexImage && !m_job.indexImage->sourceName.empty();
-        if (m_indexAhead) entries.push_back({m_job.indexImage->sourcePath, m_job.indexImageLongSide});
+        if (m_job.indexImage && !m_job.indexImage->sourceName.empty())
+            entries.push_back({m_job.indexImage->sourcePath, m_job.indexImageLongSide});
         if (!entries.empty()) m_batch.emplace(std::move(entries), workerCount());
     }
 
@@ -145,8 +145,8 @@ private:
         if (!m_job.indexImage) return;
         const core::JobResult index =
             createIndexImage(*m_job.indexImage, m_job.indexImageLongSide, m_host, [&] {
-                return m_indexAhead ? m_batch->take(m_job.photos.size())
-                                    : EncodedPicture::failed("no index image source");
+                // Asked only when a source is chosen: the workers' last entry.
+                return m_batch->take(m_job.photos.size());
             });
         m_result.failedPictures += index.failedPictures;
     }
@@ -174,7 +174,6 @@ private:
     std::optional<PictureBatch> m_batch;
     core::BackgroundWriter m_writer;
     ThumbnailMaker m_maker;
-    bool m_indexAhead = false;
 };
 
 }  // namespace

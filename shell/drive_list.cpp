@@ -1,10 +1,10 @@
 #include "shell/drive_list.h"
 
-#include <QFile>
 #include <QStorageInfo>
 #include <algorithm>
 
 #include "album/workspace.h"
+#include "shell/file_name_text.h"
 
 namespace quillaby::shell {
 
@@ -31,7 +31,7 @@ int DriveList::driveOf(const std::string& path) const {
     int best = 0;
     size_t bestLength = 1;
     for (int i = 1; i < m_roots.size(); ++i) {
-        const std::string root = QFile::encodeName(m_roots[i]).toStdString();
+        const std::string root = pathBytes(m_roots[i]);
         const bool holds = path == root || path.starts_with(root + '/');
         if (holds && root.size() > bestLength) {
             best = i;

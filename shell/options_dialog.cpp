@@ -12,6 +12,7 @@
 #include "album/photo_info.h"
 #include "album/workspace.h"
 #include "shell/description_box.h"
+#include "shell/window_placement.h"
 #include "skin/choice_box.h"
 #include "skin/clipped_choice.h"
 #include "skin/picture_button.h"
@@ -99,12 +100,7 @@ OptionsDialog::OptionsDialog(album::AlbumSession& session, skin::ScrollBusy& bus
 OptionsDialog::~OptionsDialog() = default;
 
 QPoint OptionsDialog::placement(QPoint mainWindow, QSize dialog, QRect screen) {
-    QPoint place = mainWindow + QPoint(48, -64);
-    if (place.x() + dialog.width() > screen.x() + screen.width())
-        place.setX(screen.x() + screen.width() - dialog.width());
-    if (place.y() + dialog.height() > screen.y() + screen.height())
-        place.setY(screen.y() + screen.height() - dialog.height());
-    return place;
+    return pullBackRightAndBottom(QRect(mainWindow + QPoint(48, -64), dialog), screen);
 }
 
 void OptionsDialog::buildIndexDetails() {

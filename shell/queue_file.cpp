@@ -232,6 +232,8 @@ core::Status QueueFile::append(const std::string& line) const {
 }
 
 std::optional<std::string> QueueFile::takeFirstLine(bool keepRest) const {
+    // Most ticks find no queue: one look, without making and locking the lock file.
+    if (::access(m_path.c_str(), F_OK) != 0 && errno == ENOENT) return std::nullopt;
     const Descriptor lock = lockQueue(m_path, false);
     if (!lock.valid()) return std::nullopt;
     // O_NONBLOCK: a FIFO put in the file's place must not hang the tick.

@@ -37,8 +37,7 @@ void QueueTimer::tick() {
         if (!queuedFolder->empty()) {
             // The drive list follows the folder; a folder that cannot be opened leaves the
             // browser where it was, and automated mode then makes the album of that folder.
-            m_window.folderBrowser().openFolder(
-                QString::fromLocal8Bit(queuedFolder->data(), static_cast<qsizetype>(queuedFolder->size())));
+            m_window.folderBrowser().openFolder(*queuedFolder);
             QCoreApplication::processEvents();
             // Album's job with its progress window shown, as the toolbar runs it; the window stays
             // disabled until it ends, so the next line waits for the tick after it.

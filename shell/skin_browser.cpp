@@ -55,10 +55,7 @@ QString SkinBrowser::properCase(const QString& name) {
 
 void SkinBrowser::fill() {
     m_ready = false;
-    const std::string& skinFolder = m_window.session().settings.skinFolder;
-    std::string current = skinFolder;
-    while (!current.empty() && current.back() == '/') current.pop_back();
-    current = current.substr(current.rfind('/') + 1);
+    const std::string current = album::lastName(m_window.session().settings.skinFolder);
 
     // Listed in the order of the platform's file lists.
     const QDir skins(QString::fromStdString(m_window.session().applicationFolder()) +
@@ -73,7 +70,7 @@ void SkinBrowser::fill() {
         m_list->addItem(properCase(QString::fromStdString(name)));
         if (core::equalsIgnoringCase(name, current)) m_list->setCurrentRow(m_list->count() - 1);
     }
-    m_skinAtOpening = skinFolder;
+    m_skinAtOpening = m_window.session().settings.skinFolder;
     QCoreApplication::processEvents();
     m_ready = true;
 }

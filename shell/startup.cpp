@@ -78,8 +78,7 @@ bool Startup::run() {
     m_helpFile = applicationFolder + QStringLiteral("/Quillaby.hlp");
     // 2.
     window.queue().setQueueFile(queueFilePath(m_applicationFolder));
-    // 3.
-    window.mirrorTitle(QString());
+    // 3. The window was made with the caption " Quillaby".
     // 4.
     if (const double dpi = screen().logicalDpi; dpi > 0) m_twipsPerPixel = kTwipsPerInch / dpi;
     // 5. Lines of HTML are joined with album::kLineEnd, CR LF, a constant.
@@ -90,16 +89,11 @@ bool Startup::run() {
         QMessageBox::warning(nullptr, QString::fromUtf8(album::kApplicationTitle), screenWarning());
     // 8.
     if (!handOver()) return false;
-    // 9. Shown but out of sight, so that Alt+X and Alt+1 still reach them.
-    for (const char* name : {"Command4", "Command5"}) {
-        if (auto* key = window.findChild<QWidget*>(QString::fromLatin1(name)))
-            key->move(window.width() + 1, key->y());
-    }
+    // 9. Alt+X and Alt+1 were made out of sight beyond the window's right edge, yet shown.
     // 10.
     session.settings = album::defaultSettings(m_applicationFolder);
     session.selectedStyle = album::defaultStylePath(m_applicationFolder);
-    // 11.
-    session.loadInstalledStyles();
+    // 11. The style catalogue was read when the session was made, with the window.
     // 12.
     const QRect area = screen().area;
     window.move(area.x() + (area.width() - window.width()) / 2,

@@ -10,6 +10,7 @@
 
 #include "skin/guide_file.h"
 #include "skin/owned_window.h"
+#include "skin/skin_image.h"
 
 namespace quillaby::skin {
 
@@ -44,9 +45,7 @@ QLabel* label(QWidget* parent, const char* name, QRect place, const QColor& colo
     text->setGeometry(place);
     text->setTextFormat(Qt::PlainText);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    text->setPalette(palette);
+    setTextColour(text, colour);
     return text;
 }
 

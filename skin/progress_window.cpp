@@ -79,9 +79,7 @@ ProgressWindow::ProgressWindow(const QString& skinFolder, QWidget* owner)
     m_background = loadSkinBitmap(skinFolder, QStringLiteral("progfrm.bmp"));
     if (m_background.isNull()) return;
     m_cancelButton->setPieces(m_sheet, pw::cancelRest, pw::cancelPressed);
-    QPalette palette = m_status->palette();
-    palette.setColor(QPalette::WindowText, samplePixel(m_sheet, pw::statusTextSample));
-    m_status->setPalette(palette);
+    setTextColour(m_status, samplePixel(m_sheet, pw::statusTextSample));
     m_skinLoaded = true;
 }
 
@@ -92,7 +90,10 @@ void ProgressWindow::setStatus(const QString& text) { m_status->setText(text); }
 QString ProgressWindow::status() const { return m_status->text(); }
 
 void ProgressWindow::setPercent(int percent) {
-    m_percent = std::clamp(percent, 0, 100);
+    percent = std::clamp(percent, 0, 100);
+    // Jobs report after every picture; the bar changes only with the number.
+    if (percent == m_percent && !m_bar.isNull()) return;
+    m_percent = percent;
     if (m_sheet.isNull()) return;
     m_bar = drawBar(m_sheet, m_percent, font());
     repaint(toQRect(pw::bar));

@@ -87,11 +87,7 @@ void SkinnedSlider::setPieces(const QImage& sheet, const SliderPieces& pieces) {
     m_thumb->drawImage(m_thumbRest);
 }
 
-void SkinnedSlider::setTextColour(const QColor& colour) {
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    m_label->setPalette(palette);
-}
+void SkinnedSlider::setTextColour(const QColor& colour) { skin::setTextColour(m_label, colour); }
 
 double SkinnedSlider::shownValue() const { return m_label->text().toDouble(); }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <filesystem>
 
 #include "album/album_session.h"
 #include "album/workspace.h"
@@ -106,6 +107,21 @@ private Q_SLOTS:
         q.window->queue().tick();
         QCOMPARE(q.current(), a);
         QVERIFY(!q.albumOf("A"));
+    }
+
+    // A queued path is bytes: a name that is not UTF-8 (Latin-1 from an old archive) opens as it is.
+    void aFolderNamedInLatin1Opens() {
+        QueueWindow q;
+        const std::string folder = q.fixture.photos("Collection").toStdString() + "/Ferien M\xfcnchen";
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) QSKIP("this file system refuses names that are not UTF-8");
+        QFile queue(q.queueFile);
+        QVERIFY(queue.open(QIODevice::WriteOnly));
+        queue.write(QByteArray::fromStdString(folder + "\r\n"));
+        queue.close();
+        q.window->queue().tick();
+        QCOMPARE(q.window->session().currentPath(), folder);
     }
 
     // Lines that open nothing are still taken; the browser stays where it was.
