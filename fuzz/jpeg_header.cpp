@@ -1,11 +1,17 @@
 // The JPEG header reader: the marker segments before the first scan, from memory and from a file.
 #include "imaging/jpeg_header.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "imaging/file_window.h"
+
+using quillaby::imaging::FileWindow;
 using quillaby::imaging::JpegHeader;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,10 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         static_cast<void>(header->hasForeignProfile());
     }
     if (size == 0) return 0;
-    std::FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-    if (!file) return 0;
-    const auto frame = JpegHeader::readFrame(file);
-    std::fclose(file);
-    static_cast<void>(frame);
+    // The same bytes as a file, read through its window.
+    const int fd = ::memfd_create("jpeg", 0);
+    if (fd < 0) return 0;
+    if (::write(fd, data, size) == static_cast<ssize_t>(size)) {
+        FileWindow file("/proc/self/fd/" + std::to_string(fd));
+        for (auto wanted : {JpegHeader::Segments::Frame, JpegHeader::Segments::FrameAndOrientation}) {
+            const auto read = JpegHeader::read(file, wanted);
+            if (read && (read->orientation < 1 || read->orientation > 8)) std::abort();
+        }
+    }
+    ::close(fd);
     return 0;
 }

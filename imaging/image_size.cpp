@@ -4,18 +4,15 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 
+#include "imaging/file_window.h"
 #include "imaging/jpeg_header.h"
 #include "imaging/vips_runtime.h"
 
 namespace quillaby::imaging {
 namespace {
-
-using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 uint32_t bigEndian(const unsigned char* p, int bytes) {
     uint32_t value = 0;
@@ -34,20 +31,15 @@ std::optional<PixelSize> positive(int64_t width, int64_t height) {
     return PixelSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
-// The frame size from the marker segments (the one walk of jpeg_header).
-std::optional<PixelSize> jpegSize(std::FILE* file) {
-    if (std::fseek(file, 0, SEEK_SET) != 0) return std::nullopt;
-    const auto header = JpegHeader::readFrame(file);
-    if (!header) return std::nullopt;
-    return positive(header->width, header->height);
-}
-
 // The size from the fixed-layout start of a file, for the formats whose header says it plainly.
 // nullopt hands the file on to libvips (a JPEG whose frame header gives no height, for example).
-std::optional<PixelSize> sizeFromHeader(std::FILE* file) {
+std::optional<PixelSize> sizeFromHeader(FileWindow& file) {
     std::array<unsigned char, 32> head{};
-    const size_t got = std::fread(head.data(), 1, head.size(), file);
-    if (got >= 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff) return jpegSize(file);
+    const size_t got = file.read(0, head.data(), head.size());
+    if (got >= 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff) {
+        const auto header = JpegHeader::read(file, JpegHeader::Segments::Frame);
+        return header ? positive(header->width, header->height) : std::nullopt;
+    }
     if (got >= 24 && std::memcmp(head.data(), "\x89PNG\r\n\x1a\n", 8) == 0 &&
         std::memcmp(head.data() + 12, "IHDR", 4) == 0)
         return positive(bigEndian(head.data() + 16, 4), bigEndian(head.data() + 20, 4));
@@ -71,13 +63,14 @@ std::optional<PixelSize> sizeFromHeader(std::FILE* file) {
 }  // namespace
 
 core::Result<PixelSize> readImageSize(const std::string& path) {
+    FileWindow file(path);
+    return readImageSize(file, path);
+}
+
+core::Result<PixelSize> readImageSize(FileWindow& file, const std::string& path) {
     const core::Failure unreadable{"The picture " + path + " cannot be read."};
-    std::array<char, 4096> buffer{};  // declared first: the stream uses it until it is closed
-    FilePtr file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) return unreadable;
-    std::setvbuf(file.get(), buffer.data(), _IOFBF, buffer.size());
-    if (auto size = sizeFromHeader(file.get())) return *size;
-    file.reset();
+    if (auto size = sizeFromHeader(file)) return *size;
 
     if (!startVips()) return unreadable;
     VipsImage* image = vips_image_new_from_file(path.c_str(), nullptr);

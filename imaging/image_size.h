@@ -15,4 +15,8 @@ struct PixelSize {
 // it cannot be told.
 core::Result<PixelSize> readImageSize(const std::string& path);
 
+class FileWindow;
+// The same for a file already open; path names it in the reason and for the libvips fallback.
+core::Result<PixelSize> readImageSize(FileWindow& file, const std::string& path);
+
 }  // namespace quillaby::imaging

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -93,25 +92,6 @@ private:
     const unsigned char* m_data;
     size_t m_size;
     size_t m_pos = 0;
-};
-
-class FileSource {
-public:
-    explicit FileSource(std::FILE* file) : m_file(file) {}
-    int byte() {
-        const int c = std::fgetc(m_file);
-        return c == EOF ? -1 : c;
-    }
-    const unsigned char* take(size_t size) {
-        m_buffer.resize(size);
-        return std::fread(m_buffer.data(), 1, size, m_file) == size ? m_buffer.data() : nullptr;
-    }
-    // Seeks over what is not wanted (EXIF, ICC) instead of reading it.
-    bool skip(size_t size) { return std::fseek(m_file, static_cast<long>(size), SEEK_CUR) == 0; }
-
-private:
-    std::FILE* m_file;
-    std::vector<unsigned char> m_buffer;
 };
 
 // Serves a file through its window: small segments come from the window, a large one (an ICC
@@ -207,11 +187,6 @@ std::optional<JpegHeader> parseSegments(Source& source, Segments wanted) {
 std::optional<JpegHeader> JpegHeader::parse(const unsigned char* data, size_t size) {
     MemorySource source(data, size);
     return parseSegments(source, Segments::Everything);
-}
-
-std::optional<JpegHeader> JpegHeader::readFrame(std::FILE* file) {
-    FileSource source(file);
-    return parseSegments(source, Segments::Frame);
 }
 
 std::optional<JpegHeader> JpegHeader::read(FileWindow& file, Segments wanted) {

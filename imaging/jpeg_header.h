@@ -1,6 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -24,9 +23,6 @@ struct JpegHeader {
 
     // nullopt when the data is not a JPEG or ends before the frame header.
     static std::optional<JpegHeader> parse(const unsigned char* data, size_t size);
-    // From an open file positioned at its start, reading only as far as the frame header (large
-    // segments are seeked over): the frame's size and components, nothing else.
-    static std::optional<JpegHeader> readFrame(std::FILE* file);
     // From a file's window, reading the segments wanted as far as the first scan.
     static std::optional<JpegHeader> read(FileWindow& file, Segments wanted);
 

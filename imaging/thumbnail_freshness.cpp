@@ -30,19 +30,17 @@ std::optional<timespec> lastChange(const std::string& path) {
 }  // namespace
 
 std::optional<PixelSize> uprightImageSize(const std::string& path) {
-    {
-        FileWindow file(path);
-        if (!file) return std::nullopt;
-        const unsigned char* magic = file.at(0, 3);
-        if (magic && magic[0] == 0xff && magic[1] == 0xd8 && magic[2] == 0xff) {
-            const auto header = JpegHeader::read(file, JpegHeader::Segments::FrameAndOrientation);
-            if (!header || header->width <= 0 || header->height <= 0) return std::nullopt;
-            if (header->orientation >= 5) return PixelSize{header->height, header->width};
-            return PixelSize{header->width, header->height};
-        }
+    FileWindow file(path);
+    if (!file) return std::nullopt;
+    const unsigned char* magic = file.at(0, 3);
+    if (magic && magic[0] == 0xff && magic[1] == 0xd8 && magic[2] == 0xff) {
+        const auto header = JpegHeader::read(file, JpegHeader::Segments::FrameAndOrientation);
+        if (!header || header->width <= 0 || header->height <= 0) return std::nullopt;
+        if (header->orientation >= 5) return PixelSize{header->height, header->width};
+        return PixelSize{header->width, header->height};
     }
     // Other formats carry no orientation the thumbnail makers apply.
-    auto size = readImageSize(path);
+    auto size = readImageSize(file, path);
     if (!size) return std::nullopt;
     return *size;
 }
