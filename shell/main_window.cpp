@@ -24,6 +24,7 @@
 #include "shell/toolbar.h"
 #include "shell/window_settings.h"
 #include "skin/choice_box.h"
+#include "skin/command_key.h"
 #include "skin/picture_button.h"
 #include "skin/skin_geometry.h"
 #include "skin/skin_image.h"
@@ -104,10 +105,7 @@ MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
     });
     // Alt+X closes like the close box. Out of sight beyond the right edge yet shown, so its
     // mnemonic still fires.
-    auto* exitKey = new QPushButton(QStringLiteral("&X"), this);
-    exitKey->setObjectName("Command4");
-    exitKey->setFocusPolicy(Qt::NoFocus);
-    exitKey->setGeometry(mw::windowSize.w + 1, 0, 40, 20);
+    auto* exitKey = skin::makeCommandKey(QStringLiteral("&X"), QStringLiteral("Command4"), this);
     connect(exitKey, &QPushButton::clicked, this, [this] {
         QCoreApplication::processEvents();
         close();

@@ -15,6 +15,7 @@
 #include "shell/window_placement.h"
 #include "skin/choice_box.h"
 #include "skin/clipped_choice.h"
+#include "skin/command_key.h"
 #include "skin/picture_button.h"
 #include "skin/skin_folder.h"
 #include "skin/skin_image.h"
@@ -66,11 +67,8 @@ OptionsDialog::OptionsDialog(album::AlbumSession& session, skin::ScrollBusy& bus
         m_buttons[k] = new skin::PictureButton(this);
         m_buttons[k]->setObjectName(QStringLiteral("Picture3_%1").arg(k));
         m_buttons[k]->setGeometry(skin::toQRect(od::buttons[k]));
-        m_keys[k] = new QPushButton(QString::fromLatin1(keyCaptions[k]), this);
-        m_keys[k]->setObjectName(QStringLiteral("Command1_%1").arg(k));
-        m_keys[k]->setFocusPolicy(Qt::NoFocus);
-        m_keys[k]->setAutoDefault(false);
-        m_keys[k]->setGeometry(width() + 1, 0, 40, 20);
+        m_keys[k] = skin::makeCommandKey(QString::fromLatin1(keyCaptions[k]),
+                                         QStringLiteral("Command1_%1").arg(k), this);
     }
     m_keys[od::okButton]->setDefault(true);
     connect(m_buttons[od::okButton], &skin::PictureButton::clicked, this, &OptionsDialog::accept);

@@ -9,6 +9,7 @@
 #include "shell/folder_browser.h"
 #include "shell/main_window.h"
 #include "shell/queue_file.h"
+#include "skin/command_key.h"
 
 namespace quillaby::shell {
 
@@ -17,10 +18,7 @@ QueueTimer::QueueTimer(MainWindow& window) : QObject(&window), m_window(window) 
     connect(&m_timer, &QTimer::timeout, this, &QueueTimer::tick);
 
     // Out of sight beyond the right edge yet shown, so that its mnemonic still fires.
-    auto* modeKey = new QPushButton(QStringLiteral("&1"), &window);
-    modeKey->setObjectName("Command5");
-    modeKey->setFocusPolicy(Qt::NoFocus);
-    modeKey->setGeometry(window.width() + 1, 0, 40, 20);
+    auto* modeKey = skin::makeCommandKey(QStringLiteral("&1"), QStringLiteral("Command5"), &window);
     connect(modeKey, &QPushButton::clicked, this, &QueueTimer::toggleAutomatedMode);
 }
 

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "skin/command_key.h"
 #include "skin/owned_window.h"
 #include "skin/picture_button.h"
 #include "skin/skin_geometry.h"
@@ -67,10 +68,7 @@ ProgressWindow::ProgressWindow(const QString& skinFolder, QWidget* owner)
     });
 
     // Out of sight beyond the right edge yet shown, so its Alt key still presses it.
-    m_keyButton = new QPushButton(QStringLiteral("&C"), this);
-    m_keyButton->setObjectName("Command1");
-    m_keyButton->setFocusPolicy(Qt::NoFocus);
-    m_keyButton->setGeometry(pw::windowSize.w + 1, 0, 40, 20);
+    m_keyButton = makeCommandKey(QStringLiteral("&C"), QStringLiteral("Command1"), this);
     connect(m_keyButton, &QPushButton::clicked, this, &ProgressWindow::cancel);
 
     // Each piece as far as it goes: a missing sheet leaves the bar and the button blank.

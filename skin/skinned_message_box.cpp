@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTextOption>
 
+#include "skin/command_key.h"
 #include "skin/owned_window.h"
 #include "skin/picture_button.h"
 #include "skin/skin_geometry.h"
@@ -53,11 +54,8 @@ SkinnedMessageBox::SkinnedMessageBox(const QString& skinFolder, QWidget* owner)
         m_buttons[i]->setGeometry(toQRect(mb::buttons[i]));
         connect(m_buttons[i], &PictureButton::clicked, this, [this, i] { answer(i); });
         // Out of sight beyond the right edge yet shown, so their Alt keys still press them.
-        m_keyButtons[i] = new QPushButton(QString::fromLatin1(keyCaptions[i]), this);
-        m_keyButtons[i]->setObjectName(keyNames[i]);
-        m_keyButtons[i]->setFocusPolicy(Qt::NoFocus);
-        m_keyButtons[i]->setAutoDefault(false);
-        m_keyButtons[i]->setGeometry(mb::windowSize.w + 1, 0, 40, 20);
+        m_keyButtons[i] =
+            makeCommandKey(QString::fromLatin1(keyCaptions[i]), QString::fromLatin1(keyNames[i]), this);
         connect(m_keyButtons[i], &QPushButton::clicked, this, [this, i] { answer(i); });
     }
     m_keyButtons[AnswerYes]->setDefault(true);
