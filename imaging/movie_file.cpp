@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 
 #include "imaging/av_handles.h"
 
@@ -122,11 +123,16 @@ MovieOrientation orientationOf(const int32_t matrix[9], int* clockwiseDegrees, b
     return orientation;
 }
 
-core::Result<std::unique_ptr<MovieFile>> MovieFile::open(const std::string& path, const std::atomic<bool>* cancel) {
+core::Result<std::unique_ptr<MovieFile>> MovieFile::open(const std::string& path, const std::atomic<bool>* cancel,
+                                                         MovieProbe probe) {
+    // FFmpeg's libraries would otherwise write their notes on damaged packets to our stderr; what
+    // matters reaches the caller as a result.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     std::unique_ptr<MovieFile> file(new MovieFile);
     file->m_path = path;
     file->m_cancel = cancel;
-    if (core::Status read = file->read(path); !read) return core::Failure{read.error()};
+    if (core::Status read = file->read(path, probe); !read) return core::Failure{read.error()};
     return file;
 }
 
@@ -134,18 +140,22 @@ MovieFile::~MovieFile() {
     if (m_format) avformat_close_input(&m_format);
 }
 
-core::Status MovieFile::read(const std::string& path) {
+core::Status MovieFile::read(const std::string& path, MovieProbe probe) {
     auto fail = [&](const std::string& why) { return core::Failure{"Cannot read the movie " + path + ": " + why}; };
     m_format = avformat_alloc_context();
     if (!m_format) return fail("out of memory");
     m_format->interrupt_callback = {interruptRead, const_cast<std::atomic<bool>*>(m_cancel)};
+    // Only the movie containers, and only the file itself: a playlist or an image sequence named
+    // like a movie would otherwise lead the demuxer to other files or to the network.
+    m_format->format_whitelist = av_strdup("mov,matroska,avi,mpeg,mpegts");
+    m_format->protocol_whitelist = av_strdup("file");
     if (const int opened = avformat_open_input(&m_format, path.c_str(), nullptr, nullptr); opened < 0) {
         m_format = nullptr;  // freed by avformat_open_input
         return fail(cancelled() ? "cancelled" : avErrorText(opened));
     }
     // MP4, MOV and Matroska headers say what each stream holds; only other containers are probed,
-    // and then no further than a few megabytes and two seconds of the movie.
-    if (!knowsEnough(m_format)) {
+    // unless asked, and then no further than a few megabytes and two seconds of the movie.
+    if (probe == MovieProbe::Streams || !knowsEnough(m_format)) {
         m_format->probesize = 4 << 20;
         m_format->max_analyze_duration = 2 * AV_TIME_BASE;
         if (const int found = avformat_find_stream_info(m_format, nullptr); found < 0)

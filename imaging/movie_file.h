@@ -51,12 +51,17 @@ MovieLink movieLink(const std::string& container, const std::string& videoCodec,
 // The orientation a display matrix (nine 16.16 fixed-point numbers) asks for, and its rotation.
 MovieOrientation orientationOf(const int32_t matrix[9], int* clockwiseDegrees, bool* mirrored);
 
+// How much of a movie is read on opening. Copying packets into another container needs their
+// decoding times, which Matroska does not store: the streams are then probed (a few frames).
+enum class MovieProbe { Header, Streams };
+
 class MovieFile {
 public:
     // Opens the movie at path. When cancel is given, setting it interrupts every read within
     // milliseconds (the read then fails).
     static core::Result<std::unique_ptr<MovieFile>> open(const std::string& path,
-                                                         const std::atomic<bool>* cancel = nullptr);
+                                                         const std::atomic<bool>* cancel = nullptr,
+                                                         MovieProbe probe = MovieProbe::Header);
     ~MovieFile();
     MovieFile(const MovieFile&) = delete;
     MovieFile& operator=(const MovieFile&) = delete;
@@ -70,7 +75,7 @@ public:
 
 private:
     MovieFile() = default;
-    core::Status read(const std::string& path);
+    core::Status read(const std::string& path, MovieProbe probe);
 
     std::string m_path;
     const std::atomic<bool>* m_cancel = nullptr;

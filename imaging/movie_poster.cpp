@@ -65,7 +65,7 @@ public:
                 if (received == AVERROR_EOF) {
                     if (last) return last;
                     return core::Failure{damaged ? "the picture cannot be decoded (" + damage + ")"
-                                                 : "the movie holds no picture"};
+                                                 : "no picture could be decoded: the file is damaged or cut short"};
                 }
                 if (received < 0) {
                     ++damaged;

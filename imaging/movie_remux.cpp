@@ -7,7 +7,7 @@ namespace quillaby::imaging {
 
 core::Result<SoundHandling> remuxMovie(const std::string& source, const std::string& target,
                                        const MovieProgress& progress, const std::atomic<bool>* cancel) {
-    core::Result<std::unique_ptr<MovieFile>> opened = MovieFile::open(source, cancel);
+    core::Result<std::unique_ptr<MovieFile>> opened = MovieFile::open(source, cancel, MovieProbe::Streams);
     if (!opened) return core::Failure{opened.error()};
     const MovieFile& file = **opened;
     auto fail = [&](const std::string& why) {
@@ -35,6 +35,7 @@ core::Result<SoundHandling> remuxMovie(const std::string& source, const std::str
 
     MovieProgressMeter meter(progress, file.facts().seconds);
     PacketPtr packet(av_packet_alloc());
+    int64_t pictures = 0;
     while (true) {
         if (file.cancelled()) return fail("cancelled");
         const int read = av_read_frame(format, packet.get());
@@ -44,6 +45,7 @@ core::Result<SoundHandling> remuxMovie(const std::string& source, const std::str
         if (packet->stream_index == file.videoStream()) {
             meter.reached(packet->dts, video->time_base, video->start_time);
             packet->stream_index = picture->index;
+            ++pictures;
             taken = writer.write(packet.get(), video->time_base);
         } else if (sound && packet->stream_index == file.audioStream()) {
             taken = sound->take(packet.get());
@@ -51,6 +53,7 @@ core::Result<SoundHandling> remuxMovie(const std::string& source, const std::str
         av_packet_unref(packet.get());
         if (!taken) return core::Failure{taken.error()};
     }
+    if (pictures == 0) return fail("it holds no picture: the file is damaged or cut short");
     if (sound)
         if (core::Status rest = sound->finish(); !rest) return core::Failure{rest.error()};
     if (core::Status finished = writer.finish(); !finished) return core::Failure{finished.error()};

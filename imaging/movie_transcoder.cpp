@@ -83,10 +83,13 @@ public:
             av_frame_unref(m_decoded.get());
             if (!scaled) return scaled;
             m_scaled->pts = at;
+            ++m_frames;
             if (core::Status encoded = encode(m_scaled.get()); !encoded) return encoded;
         }
         return packet ? core::Status{} : encode(nullptr);
     }
+
+    int64_t frames() const { return m_frames; }
 
 private:
     core::Status scale() {
@@ -150,6 +153,7 @@ private:
     FramePtr m_scaled;
     PacketPtr m_packet;
     int64_t m_lastTime = AV_NOPTS_VALUE;
+    int64_t m_frames = 0;
 };
 
 }  // namespace
@@ -209,6 +213,7 @@ core::Result<BrowserCopy> makeBrowserCopy(const std::string& source, const std::
         if (!taken) return fail(taken.error());
     }
     if (core::Status rest = picture.take(nullptr, meter); !rest) return fail(rest.error());
+    if (picture.frames() == 0) return fail("no picture could be decoded: the file is damaged or cut short");
     if (sound)
         if (core::Status rest = sound->finish(); !rest) return fail(rest.error());
     if (core::Status finished = writer.finish(); !finished) return fail(finished.error());
