@@ -55,7 +55,7 @@ TEST(MovieFileTest, RefusesWhatIsNoMovie) {
     quillaby::test::TempFolder temp;
     std::ofstream(temp.folder() + "playlist.mp4") << "#EXTM3U\n#EXTINF:1,\n" << fixture("short.mp4") << "\n";
     std::ofstream(temp.folder() + "list.mkv") << "ffconcat version 1.0\nfile '" << fixture("short.mp4") << "'\n";
-    for (const std::string name : {fixture("garbage.jpg"), fixture("empty.jpg"), fixture("no-such-movie.mp4"),
+    for (const std::string& name : {fixture("garbage.jpg"), fixture("empty.jpg"), fixture("no-such-movie.mp4"),
                                    temp.folder() + "playlist.mp4", temp.folder() + "list.mkv"}) {
         auto file = MovieFile::open(name);
         EXPECT_FALSE(file) << name;
