@@ -36,10 +36,14 @@ int poster(const std::string& movie, int longSide, const char* out) {
 
 const char* linkText(MovieLink link) {
     switch (link) {
-    case MovieLink::Original: return "original";
-    case MovieLink::Remux: return "remux";
-    case MovieLink::BrowserCopy: return "browser copy";
-    case MovieLink::NoPicture: return "no picture";
+        case MovieLink::Original:
+            return "original";
+        case MovieLink::Remux:
+            return "remux";
+        case MovieLink::BrowserCopy:
+            return "browser copy";
+        case MovieLink::NoPicture:
+            return "no picture";
     }
     return "";
 }
@@ -52,7 +56,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string command = argv[1];
-    if (command == "poster" && argc >= 4) return poster(argv[2], std::atoi(argv[3]), argc > 4 ? argv[4] : nullptr);
+    if (command == "poster" && argc >= 4)
+        return poster(argv[2], std::atoi(argv[3]), argc > 4 ? argv[4] : nullptr);
     if (command == "facts") {
         auto file = MovieFile::open(argv[2]);
         if (!file) {
@@ -60,9 +65,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         const MovieFacts& facts = (*file)->facts();
-        std::printf("%s %s %s %dx%d %.2f s, turned %d%s, %s\n", facts.container.c_str(), facts.videoCodec.c_str(),
-                    facts.audioCodec.empty() ? "-" : facts.audioCodec.c_str(), facts.width, facts.height, facts.seconds,
-                    facts.rotation, facts.mirrored ? " mirrored" : "", linkText(facts.link));
+        std::printf("%s %s %s %dx%d %.2f s, turned %d%s, %s\n", facts.container.c_str(),
+                    facts.videoCodec.c_str(), facts.audioCodec.empty() ? "-" : facts.audioCodec.c_str(),
+                    facts.width, facts.height, facts.seconds, facts.rotation,
+                    facts.mirrored ? " mirrored" : "", linkText(facts.link));
         return 0;
     }
     if (command == "remux" && argc >= 4) {
@@ -75,7 +81,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "copy" && argc >= 4) {
-        auto done = makeBrowserCopy(argv[2], argv[3], [](int percent) { std::fprintf(stderr, "\r%3d%%", percent); });
+        auto done =
+            makeBrowserCopy(argv[2], argv[3], [](int percent) { std::fprintf(stderr, "\r%3d%%", percent); });
         std::fprintf(stderr, "\n");
         if (!done) {
             std::fprintf(stderr, "%s\n", done.error().c_str());

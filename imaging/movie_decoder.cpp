@@ -18,12 +18,14 @@ core::Result<CodecContextPtr> openStreamDecoder(const AVStream* stream) {
                              std::to_string(parameters->height) + ")"};
     CodecContextPtr context(avcodec_alloc_context3(codec));
     if (!context) return core::Failure{"out of memory"};
-    if (avcodec_parameters_to_context(context.get(), parameters) < 0) return core::Failure{"bad stream parameters"};
+    if (avcodec_parameters_to_context(context.get(), parameters) < 0)
+        return core::Failure{"bad stream parameters"};
     context->pkt_timebase = stream->time_base;
     context->max_pixels = kMaxMoviePixels;
     context->thread_count = std::clamp(av_cpu_count(), 1, 8);
     if (const int opened = avcodec_open2(context.get(), codec, nullptr); opened < 0)
-        return core::Failure{"cannot open the " + std::string(codec->name) + " decoder: " + avErrorText(opened)};
+        return core::Failure{"cannot open the " + std::string(codec->name) +
+                             " decoder: " + avErrorText(opened)};
     return context;
 }
 

@@ -83,7 +83,8 @@ int pictureStream(const AVFormatContext* format) {
 
 }  // namespace
 
-MovieLink movieLink(const std::string& container, const std::string& videoCodec, const std::string& audioCodec) {
+MovieLink movieLink(const std::string& container, const std::string& videoCodec,
+                    const std::string& audioCodec) {
     if (videoCodec.empty()) return MovieLink::NoPicture;
     const bool iso = oneOf(container, {"mp4", "m4v", "mov"});
     const bool webm = container == "webm";
@@ -108,13 +109,15 @@ MovieOrientation orientationOf(const int32_t matrix[9], int* clockwiseDegrees, b
     int degrees = 0;
     if (std::fabs(theta - 90) < 1) {
         degrees = 90;
-        orientation = matrix[3] > 0 ? MovieOrientation{true, false, false} : MovieOrientation{true, true, false};
+        orientation =
+            matrix[3] > 0 ? MovieOrientation{true, false, false} : MovieOrientation{true, true, false};
     } else if (std::fabs(theta - 180) < 1) {
         degrees = 180;
         orientation = {false, matrix[0] < 0, matrix[4] < 0};
     } else if (std::fabs(theta - 270) < 1) {
         degrees = 270;
-        orientation = matrix[3] < 0 ? MovieOrientation{true, true, true} : MovieOrientation{true, false, true};
+        orientation =
+            matrix[3] < 0 ? MovieOrientation{true, true, true} : MovieOrientation{true, false, true};
     } else {
         orientation = {false, false, matrix[4] < 0};
     }
@@ -123,8 +126,8 @@ MovieOrientation orientationOf(const int32_t matrix[9], int* clockwiseDegrees, b
     return orientation;
 }
 
-core::Result<std::unique_ptr<MovieFile>> MovieFile::open(const std::string& path, const std::atomic<bool>* cancel,
-                                                         MovieProbe probe) {
+core::Result<std::unique_ptr<MovieFile>> MovieFile::open(const std::string& path,
+                                                         const std::atomic<bool>* cancel, MovieProbe probe) {
     // FFmpeg's libraries would otherwise write their notes on damaged packets to our stderr; what
     // matters reaches the caller as a result.
     static std::once_flag quiet;
@@ -141,7 +144,9 @@ MovieFile::~MovieFile() {
 }
 
 core::Status MovieFile::read(const std::string& path, MovieProbe probe) {
-    auto fail = [&](const std::string& why) { return core::Failure{"Cannot read the movie " + path + ": " + why}; };
+    auto fail = [&](const std::string& why) {
+        return core::Failure{"Cannot read the movie " + path + ": " + why};
+    };
     m_format = avformat_alloc_context();
     if (!m_format) return fail("out of memory");
     m_format->interrupt_callback = {interruptRead, const_cast<std::atomic<bool>*>(m_cancel)};

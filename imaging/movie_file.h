@@ -37,8 +37,8 @@ struct MovieFacts {
     std::string audioCodec;  // empty without sound
     int width = 0;           // the coded picture, before rotation
     int height = 0;
-    double seconds = 0;   // the duration; 0 when the file does not say
-    int rotation = 0;     // degrees clockwise the picture is turned for display: 0, 90, 180, 270
+    double seconds = 0;  // the duration; 0 when the file does not say
+    int rotation = 0;    // degrees clockwise the picture is turned for display: 0, 90, 180, 270
     bool mirrored = false;
     MovieOrientation orientation;
     MovieLink link = MovieLink::NoPicture;
@@ -46,7 +46,8 @@ struct MovieFacts {
 
 // What a browser can do with a movie of this container and these codecs (FFmpeg's names; an empty
 // audio codec means no sound): play it, play its streams after a remux into MP4, or nothing.
-MovieLink movieLink(const std::string& container, const std::string& videoCodec, const std::string& audioCodec);
+MovieLink movieLink(const std::string& container, const std::string& videoCodec,
+                    const std::string& audioCodec);
 
 // The orientation a display matrix (nine 16.16 fixed-point numbers) asks for, and its rotation.
 MovieOrientation orientationOf(const int32_t matrix[9], int* clockwiseDegrees, bool* mirrored);

@@ -64,8 +64,9 @@ public:
                 if (received == AVERROR(EAGAIN)) break;
                 if (received == AVERROR_EOF) {
                     if (last) return last;
-                    return core::Failure{damaged ? "the picture cannot be decoded (" + damage + ")"
-                                                 : "no picture could be decoded: the file is damaged or cut short"};
+                    return core::Failure{
+                        damaged ? "the picture cannot be decoded (" + damage + ")"
+                                : "no picture could be decoded: the file is damaged or cut short"};
                 }
                 if (received < 0) {
                     ++damaged;
@@ -94,18 +95,20 @@ private:
 
 // The frame scaled to the poster's size and turned upright. Scaling comes first, so that turning
 // touches only the small picture.
-core::Result<MoviePoster> posterOf(const AVFrame& frame, const MovieFacts& facts, AVRational aspect, int longSide) {
+core::Result<MoviePoster> posterOf(const AVFrame& frame, const MovieFacts& facts, AVRational aspect,
+                                   int longSide) {
     const double pixelAspect = aspect.num > 0 && aspect.den > 0 ? av_q2d(aspect) : 1.0;
     const int shownWidth = std::max(1, static_cast<int>(std::lround(frame.width * pixelAspect)));
     const MovieOrientation& turn = facts.orientation;
-    const PixelSize upright = turn.transpose ? PixelSize{frame.height, shownWidth} : PixelSize{shownWidth, frame.height};
+    const PixelSize upright =
+        turn.transpose ? PixelSize{frame.height, shownWidth} : PixelSize{shownWidth, frame.height};
     const PixelSize target = fitLongSide(upright, longSide);
     const int scaledWidth = turn.transpose ? target.height : target.width;
     const int scaledHeight = turn.transpose ? target.width : target.height;
 
     SwsContextPtr scaler(sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
-                                        scaledWidth, scaledHeight, AV_PIX_FMT_RGB24, SWS_AREA, nullptr, nullptr,
-                                        nullptr));
+                                        scaledWidth, scaledHeight, AV_PIX_FMT_RGB24, SWS_AREA, nullptr,
+                                        nullptr, nullptr));
     if (!scaler) return core::Failure{"the picture's pixel format cannot be converted"};
     // HD pictures without a stated matrix are BT.709, as players assume.
     int space = frame.colorspace;
@@ -155,11 +158,14 @@ double lumaSpread(const MoviePoster& poster) {
     return std::sqrt(std::max(0.0, squares / static_cast<double>(pixels) - mean * mean));
 }
 
-core::Result<MoviePoster> makeMoviePoster(const std::string& path, int longSide, const std::atomic<bool>* cancel) {
+core::Result<MoviePoster> makeMoviePoster(const std::string& path, int longSide,
+                                          const std::atomic<bool>* cancel) {
     core::Result<std::unique_ptr<MovieFile>> opened = MovieFile::open(path, cancel);
     if (!opened) return core::Failure{opened.error()};
     const MovieFile& file = **opened;
-    auto fail = [&](const std::string& why) { return core::Failure{"No poster frame for " + path + ": " + why}; };
+    auto fail = [&](const std::string& why) {
+        return core::Failure{"No poster frame for " + path + ": " + why};
+    };
     if (file.videoStream() < 0) return fail("the movie has sound only");
 
     AVFormatContext* format = file.format();
@@ -174,7 +180,8 @@ core::Result<MoviePoster> makeMoviePoster(const std::string& path, int longSide,
     FrameFinder finder(file, decoder->get());
     core::Result<FramePtr> frame = finder.frameAt(at);
     if (!frame) return fail(frame.error());
-    const AVRational aspect = av_guess_sample_aspect_ratio(format, const_cast<AVStream*>(stream), frame->get());
+    const AVRational aspect =
+        av_guess_sample_aspect_ratio(format, const_cast<AVStream*>(stream), frame->get());
     core::Result<MoviePoster> poster = posterOf(**frame, file.facts(), aspect, longSide);
     if (!poster) return fail(poster.error());
     poster->seconds = finder.secondsOf(**frame);

@@ -12,7 +12,8 @@ using MovieProgress = std::function<void(int percent)>;
 // Turns the times of the packets done into percents of the movie's duration.
 class MovieProgressMeter {
 public:
-    MovieProgressMeter(const MovieProgress& progress, double seconds) : m_progress(progress), m_seconds(seconds) {}
+    MovieProgressMeter(const MovieProgress& progress, double seconds)
+        : m_progress(progress), m_seconds(seconds) {}
 
     void reached(int64_t time, AVRational timeBase, int64_t startTime) {
         if (!m_progress || m_seconds <= 0 || time == AV_NOPTS_VALUE) return;

@@ -18,19 +18,23 @@ core::Result<SoundHandling> remuxMovie(const std::string& source, const std::str
     const AVStream* video = format->streams[file.videoStream()];
     const AVStream* audio = file.audioStream() >= 0 ? format->streams[file.audioStream()] : nullptr;
     for (unsigned i = 0; i < format->nb_streams; ++i)
-        if (format->streams[i] != video && format->streams[i] != audio) format->streams[i]->discard = AVDISCARD_ALL;
+        if (format->streams[i] != video && format->streams[i] != audio)
+            format->streams[i]->discard = AVDISCARD_ALL;
 
     core::Result<std::unique_ptr<MovieWriter>> made = MovieWriter::create(target, cancel);
     if (!made) return core::Failure{made.error()};
     MovieWriter& writer = **made;
     AVStream* picture = writer.addStream();
-    if (!picture || avcodec_parameters_copy(picture->codecpar, video->codecpar) < 0) return fail("out of memory");
+    if (!picture || avcodec_parameters_copy(picture->codecpar, video->codecpar) < 0)
+        return fail("out of memory");
     picture->codecpar->codec_tag = 0;
     picture->time_base = video->time_base;
     picture->avg_frame_rate = video->avg_frame_rate;
     keepDisplayMatrix(video, picture);
     std::unique_ptr<MovieSound> sound = audio ? MovieSound::create(audio, writer, "aac mp3 opus") : nullptr;
-    const SoundHandling handling = !audio ? SoundHandling::None : sound ? sound->handling() : SoundHandling::Dropped;
+    const SoundHandling handling = !audio  ? SoundHandling::None
+                                   : sound ? sound->handling()
+                                           : SoundHandling::Dropped;
     if (core::Status started = writer.start(); !started) return core::Failure{started.error()};
 
     MovieProgressMeter meter(progress, file.facts().seconds);

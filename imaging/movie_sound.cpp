@@ -9,7 +9,8 @@ namespace quillaby::imaging {
 
 namespace {
 
-constexpr int kAacRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000};
+constexpr int kAacRates[] = {96000, 88200, 64000, 48000, 44100, 32000,
+                             24000, 22050, 16000, 12000, 11025, 8000};
 
 bool listed(const std::string& codec, const std::string& list) {
     std::istringstream words(list);
@@ -23,15 +24,20 @@ bool listed(const std::string& codec, const std::string& list) {
 
 const char* soundHandlingText(SoundHandling handling) {
     switch (handling) {
-    case SoundHandling::None: return "no sound";
-    case SoundHandling::Copied: return "sound copied";
-    case SoundHandling::Converted: return "sound converted to AAC";
-    case SoundHandling::Dropped: return "sound dropped (it cannot be decoded)";
+        case SoundHandling::None:
+            return "no sound";
+        case SoundHandling::Copied:
+            return "sound copied";
+        case SoundHandling::Converted:
+            return "sound converted to AAC";
+        case SoundHandling::Dropped:
+            return "sound dropped (it cannot be decoded)";
     }
     return "";
 }
 
-std::unique_ptr<MovieSound> MovieSound::create(const AVStream* input, MovieWriter& writer, const std::string& copyable) {
+std::unique_ptr<MovieSound> MovieSound::create(const AVStream* input, MovieWriter& writer,
+                                               const std::string& copyable) {
     std::unique_ptr<MovieSound> sound(new MovieSound(input, writer));
     const bool copied = listed(avcodec_get_name(input->codecpar->codec_id), copyable);
     if (!copied && !sound->openConversion()) return nullptr;
@@ -77,15 +83,18 @@ bool MovieSound::openConversion() {
     m_encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
     m_encoder->bit_rate = 64000 * m_encoder->ch_layout.nb_channels;
     m_encoder->time_base = {1, rate};
-    if (m_writer.format()->oformat->flags & AVFMT_GLOBALHEADER) m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (m_writer.format()->oformat->flags & AVFMT_GLOBALHEADER)
+        m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const int opened = avcodec_open2(m_encoder.get(), aac, nullptr);
     SwrContext* resampler = nullptr;
-    const int made = swr_alloc_set_opts2(&resampler, &m_encoder->ch_layout, AV_SAMPLE_FMT_FLTP, rate, &inLayout,
-                                         m_decoder->sample_fmt, m_decoder->sample_rate, 0, nullptr);
+    const int made =
+        swr_alloc_set_opts2(&resampler, &m_encoder->ch_layout, AV_SAMPLE_FMT_FLTP, rate, &inLayout,
+                            m_decoder->sample_fmt, m_decoder->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&inLayout);
     m_resampler.reset(resampler);
     if (opened < 0 || made < 0 || swr_init(resampler) < 0) return false;
-    m_fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, m_encoder->ch_layout.nb_channels, m_encoder->frame_size));
+    m_fifo.reset(
+        av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, m_encoder->ch_layout.nb_channels, m_encoder->frame_size));
     m_decoded.reset(av_frame_alloc());
     m_block.reset(av_frame_alloc());
     return m_fifo && m_decoded && m_block;
@@ -101,7 +110,8 @@ core::Status MovieSound::take(AVPacket* packet) {
     while (avcodec_receive_frame(m_decoder.get(), m_decoded.get()) >= 0) {
         if (m_nextSample == AV_NOPTS_VALUE) {
             const int64_t at = m_decoded->best_effort_timestamp;
-            m_nextSample = at == AV_NOPTS_VALUE ? 0 : av_rescale_q(at, m_input->time_base, m_encoder->time_base);
+            m_nextSample =
+                at == AV_NOPTS_VALUE ? 0 : av_rescale_q(at, m_input->time_base, m_encoder->time_base);
         }
         core::Status converted = convert(m_decoded.get());
         av_frame_unref(m_decoded.get());
@@ -123,7 +133,8 @@ core::Status MovieSound::convert(const AVFrame* frame) {
         const int got = swr_convert(m_resampler.get(), converted->extended_data, room,
                                     frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
                                     frame ? frame->nb_samples : 0);
-        if (got > 0 && av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(converted->extended_data), got) < got)
+        if (got > 0 &&
+            av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(converted->extended_data), got) < got)
             return core::Failure{"out of memory"};
     }
     const int block = m_encoder->frame_size;
@@ -133,7 +144,8 @@ core::Status MovieSound::convert(const AVFrame* frame) {
         m_block->sample_rate = m_encoder->sample_rate;
         av_channel_layout_copy(&m_block->ch_layout, &m_encoder->ch_layout);
         if (av_frame_get_buffer(m_block.get(), 0) < 0) return core::Failure{"out of memory"};
-        av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void**>(m_block->extended_data), m_block->nb_samples);
+        av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void**>(m_block->extended_data),
+                           m_block->nb_samples);
         m_block->pts = m_nextSample == AV_NOPTS_VALUE ? 0 : m_nextSample;
         m_nextSample = m_block->pts + m_block->nb_samples;
         core::Status encoded = encode(m_block.get());

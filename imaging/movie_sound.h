@@ -26,7 +26,8 @@ public:
     // Adds the output stream for input to writer. Sound in one of copyable's codecs (FFmpeg's
     // names, separated by spaces: "aac mp3 opus") is copied; other sound is converted. Null, and
     // no stream added (the sound is dropped), when it cannot be decoded.
-    static std::unique_ptr<MovieSound> create(const AVStream* input, MovieWriter& writer, const std::string& copyable);
+    static std::unique_ptr<MovieSound> create(const AVStream* input, MovieWriter& writer,
+                                              const std::string& copyable);
     ~MovieSound();
     MovieSound(const MovieSound&) = delete;
     MovieSound& operator=(const MovieSound&) = delete;

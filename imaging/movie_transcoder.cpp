@@ -94,16 +94,18 @@ public:
 private:
     core::Status scale() {
         const AVFrame& in = *m_decoded;
-        if (!m_scaler || in.width != m_scalerWidth || in.height != m_scalerHeight || in.format != m_scalerFormat) {
-            m_scaler.reset(sws_getContext(in.width, in.height, static_cast<AVPixelFormat>(in.format), m_encoder->width,
-                                          m_encoder->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
-                                          nullptr));
+        if (!m_scaler || in.width != m_scalerWidth || in.height != m_scalerHeight ||
+            in.format != m_scalerFormat) {
+            m_scaler.reset(sws_getContext(in.width, in.height, static_cast<AVPixelFormat>(in.format),
+                                          m_encoder->width, m_encoder->height, AV_PIX_FMT_YUV420P,
+                                          SWS_BILINEAR, nullptr, nullptr, nullptr));
             if (!m_scaler) return core::Failure{"the picture's pixel format cannot be converted"};
             m_scalerWidth = in.width;
             m_scalerHeight = in.height;
             m_scalerFormat = in.format;
-            int space = in.colorspace == AVCOL_SPC_UNSPECIFIED ? (in.height >= 720 ? SWS_CS_ITU709 : SWS_CS_DEFAULT)
-                                                                : in.colorspace;
+            int space = in.colorspace == AVCOL_SPC_UNSPECIFIED
+                            ? (in.height >= 720 ? SWS_CS_ITU709 : SWS_CS_DEFAULT)
+                            : in.colorspace;
             const int* coefficients = sws_getCoefficients(space);
             sws_setColorspaceDetails(m_scaler.get(), coefficients, in.color_range == AVCOL_RANGE_JPEG ? 1 : 0,
                                      coefficients, 0, 0, 1 << 16, 1 << 16);
@@ -162,7 +164,8 @@ PixelSize browserCopySize(PixelSize coded) {
     const int longer = std::max(coded.width, coded.height);
     const int shorter = std::min(coded.width, coded.height);
     if (longer <= 0) return {2, 2};
-    const double scale = std::min({1.0, static_cast<double>(kLongSide) / longer, static_cast<double>(kShortSide) / shorter});
+    const double scale =
+        std::min({1.0, static_cast<double>(kLongSide) / longer, static_cast<double>(kShortSide) / shorter});
     auto even = [&](int side) {
         const int scaled = static_cast<int>(std::floor(side * scale + 1e-9));
         return std::max(2, scaled - scaled % 2);
@@ -176,14 +179,16 @@ core::Result<BrowserCopy> makeBrowserCopy(const std::string& source, const std::
     if (!opened) return core::Failure{opened.error()};
     const MovieFile& file = **opened;
     auto fail = [&](const std::string& why) {
-        return core::Failure{file.cancelled() ? "cancelled" : "Cannot make a browser copy of " + source + ": " + why};
+        return core::Failure{file.cancelled() ? "cancelled"
+                                              : "Cannot make a browser copy of " + source + ": " + why};
     };
     if (file.videoStream() < 0) return fail("it has no picture");
     AVFormatContext* format = file.format();
     const AVStream* video = format->streams[file.videoStream()];
     const AVStream* audio = file.audioStream() >= 0 ? format->streams[file.audioStream()] : nullptr;
     for (unsigned i = 0; i < format->nb_streams; ++i)
-        if (format->streams[i] != video && format->streams[i] != audio) format->streams[i]->discard = AVDISCARD_ALL;
+        if (format->streams[i] != video && format->streams[i] != audio)
+            format->streams[i]->discard = AVDISCARD_ALL;
 
     core::Result<std::unique_ptr<MovieWriter>> made = MovieWriter::create(target, cancel);
     if (!made) return core::Failure{made.error()};

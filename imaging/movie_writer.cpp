@@ -32,14 +32,16 @@ core::Result<std::unique_ptr<MovieWriter>> MovieWriter::create(const std::string
     format->interrupt_callback = {interruptWrite, const_cast<std::atomic<bool>*>(cancel)};
     // The muxer opens the file by name, twice for fast start (it reads back what it wrote).
     format->url = av_strdup((*file)->path().c_str());
-    const int opened = avio_open2(&format->pb, format->url, AVIO_FLAG_WRITE, &format->interrupt_callback, nullptr);
+    const int opened =
+        avio_open2(&format->pb, format->url, AVIO_FLAG_WRITE, &format->interrupt_callback, nullptr);
     if (opened < 0) return core::Failure{"Cannot write " + target + ": " + avErrorText(opened)};
     auto writer = std::unique_ptr<MovieWriter>(new MovieWriter(std::move(*file), std::move(format), cancel));
     writer->m_target = target;
     return writer;
 }
 
-MovieWriter::MovieWriter(std::unique_ptr<core::StagedFile> file, OutputPtr format, const std::atomic<bool>* cancel)
+MovieWriter::MovieWriter(std::unique_ptr<core::StagedFile> file, OutputPtr format,
+                         const std::atomic<bool>* cancel)
     : m_file(std::move(file)), m_format(std::move(format)), m_cancel(cancel) {}
 
 MovieWriter::~MovieWriter() = default;
@@ -49,9 +51,7 @@ core::Failure MovieWriter::failure(const std::string& what, int code) const {
     return core::Failure{"Cannot write " + m_target + ": " + what + " (" + avErrorText(code) + ")"};
 }
 
-AVStream* MovieWriter::addStream() {
-    return avformat_new_stream(m_format.get(), nullptr);
-}
+AVStream* MovieWriter::addStream() { return avformat_new_stream(m_format.get(), nullptr); }
 
 core::Status MovieWriter::start() {
     AVDictionary* options = nullptr;

@@ -16,13 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string fixture(const std::string& name) {
-    return std::string(QUILLABY_TEST_DATA) + "/" + name;
-}
+std::string fixture(const std::string& name) { return std::string(QUILLABY_TEST_DATA) + "/" + name; }
 
 std::vector<std::string> entries(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     return names;
 }
 
@@ -66,7 +65,8 @@ TEST(MovieCopyTest, BrowserCopyIsH264KeepingRotationAndAacSound) {
     quillaby::test::TempFolder temp;
     const std::string target = temp.folder() + "hevc-aac.mov.mp4";
     std::vector<int> percents;
-    auto copy = makeBrowserCopy(fixture("hevc-aac.mov"), target, [&](int percent) { percents.push_back(percent); });
+    auto copy =
+        makeBrowserCopy(fixture("hevc-aac.mov"), target, [&](int percent) { percents.push_back(percent); });
     ASSERT_TRUE(copy) << copy.error();
     EXPECT_EQ(copy->size, (PixelSize{160, 90}));
     EXPECT_EQ(copy->sound, SoundHandling::Copied);
@@ -93,7 +93,7 @@ TEST(MovieCopyTest, BrowserCopySizeStaysWithin1080p) {
     const Case cases[] = {
         {{3840, 2160}, {1920, 1080}}, {{2160, 3840}, {1080, 1920}}, {{1920, 1440}, {1440, 1080}},
         {{4096, 2160}, {1920, 1012}}, {{640, 480}, {640, 480}},     {{321, 181}, {320, 180}},
-        {{1920, 1080}, {1920, 1080}}, {{7680, 100}, {1920, 24}},   {{1, 1}, {2, 2}},
+        {{1920, 1080}, {1920, 1080}}, {{7680, 100}, {1920, 24}},    {{1, 1}, {2, 2}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(browserCopySize(c.coded), c.copy) << c.coded.width << " x " << c.coded.height;

@@ -13,9 +13,7 @@ extern "C" {
 namespace quillaby::imaging {
 namespace {
 
-std::string fixture(const std::string& name) {
-    return std::string(QUILLABY_TEST_DATA) + "/" + name;
-}
+std::string fixture(const std::string& name) { return std::string(QUILLABY_TEST_DATA) + "/" + name; }
 
 TEST(MovieFileTest, ReadsWhatTheHeaderSays) {
     struct Case {
@@ -54,9 +52,11 @@ TEST(MovieFileTest, ReadsWhatTheHeaderSays) {
 TEST(MovieFileTest, RefusesWhatIsNoMovie) {
     quillaby::test::TempFolder temp;
     std::ofstream(temp.folder() + "playlist.mp4") << "#EXTM3U\n#EXTINF:1,\n" << fixture("short.mp4") << "\n";
-    std::ofstream(temp.folder() + "list.mkv") << "ffconcat version 1.0\nfile '" << fixture("short.mp4") << "'\n";
-    for (const std::string& name : {fixture("garbage.jpg"), fixture("empty.jpg"), fixture("no-such-movie.mp4"),
-                                   temp.folder() + "playlist.mp4", temp.folder() + "list.mkv"}) {
+    std::ofstream(temp.folder() + "list.mkv")
+        << "ffconcat version 1.0\nfile '" << fixture("short.mp4") << "'\n";
+    for (const std::string& name :
+         {fixture("garbage.jpg"), fixture("empty.jpg"), fixture("no-such-movie.mp4"),
+          temp.folder() + "playlist.mp4", temp.folder() + "list.mkv"}) {
         auto file = MovieFile::open(name);
         EXPECT_FALSE(file) << name;
         EXPECT_NE(file.error().find(name), std::string::npos) << file.error();
@@ -71,17 +71,26 @@ TEST(MovieFileTest, LinksWhatABrowserPlays) {
         MovieLink link;
     };
     const Case cases[] = {
-        {"mp4", "h264", "aac", MovieLink::Original},     {"m4v", "h264", "", MovieLink::Original},
-        {"mov", "h264", "mp3", MovieLink::Original},     {"mp4", "av1", "opus", MovieLink::Original},
-        {"webm", "vp9", "opus", MovieLink::Original},    {"webm", "vp8", "vorbis", MovieLink::Original},
-        {"matroska", "h264", "aac", MovieLink::Remux},   {"matroska", "h264", "ac3", MovieLink::Remux},
-        {"mp4", "h264", "ac3", MovieLink::Remux},        {"3gp", "h264", "aac", MovieLink::Remux},
-        {"webm", "h264", "opus", MovieLink::Remux},      {"mov", "hevc", "aac", MovieLink::BrowserCopy},
-        {"mp4", "mpeg4", "mp3", MovieLink::BrowserCopy}, {"matroska", "vp8", "vorbis", MovieLink::BrowserCopy},
-        {"mpeg", "mpeg2video", "mp2", MovieLink::BrowserCopy}, {"mp4", "", "aac", MovieLink::NoPicture},
+        {"mp4", "h264", "aac", MovieLink::Original},
+        {"m4v", "h264", "", MovieLink::Original},
+        {"mov", "h264", "mp3", MovieLink::Original},
+        {"mp4", "av1", "opus", MovieLink::Original},
+        {"webm", "vp9", "opus", MovieLink::Original},
+        {"webm", "vp8", "vorbis", MovieLink::Original},
+        {"matroska", "h264", "aac", MovieLink::Remux},
+        {"matroska", "h264", "ac3", MovieLink::Remux},
+        {"mp4", "h264", "ac3", MovieLink::Remux},
+        {"3gp", "h264", "aac", MovieLink::Remux},
+        {"webm", "h264", "opus", MovieLink::Remux},
+        {"mov", "hevc", "aac", MovieLink::BrowserCopy},
+        {"mp4", "mpeg4", "mp3", MovieLink::BrowserCopy},
+        {"matroska", "vp8", "vorbis", MovieLink::BrowserCopy},
+        {"mpeg", "mpeg2video", "mp2", MovieLink::BrowserCopy},
+        {"mp4", "", "aac", MovieLink::NoPicture},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(movieLink(c.container, c.video, c.audio), c.link) << c.container << " " << c.video << " " << c.audio;
+        EXPECT_EQ(movieLink(c.container, c.video, c.audio), c.link)
+            << c.container << " " << c.video << " " << c.audio;
 }
 
 // Where the source's top-left and top-right corners land once the orientation is applied as its
@@ -108,9 +117,9 @@ TEST(MovieFileTest, TurnsAsTheDisplayMatrixSays) {
     };
     const Case cases[] = {
         {0, false, {0, 0}, {2, 0}, 0},      // as stored
-        {90, false, {1, 0}, {1, 2}, 90},   // a quarter turn clockwise
+        {90, false, {1, 0}, {1, 2}, 90},    // a quarter turn clockwise
         {180, false, {2, 1}, {0, 1}, 180},  // upside down
-        {-90, false, {0, 2}, {0, 0}, 270},   // a quarter turn counter-clockwise
+        {-90, false, {0, 2}, {0, 0}, 270},  // a quarter turn counter-clockwise
         {0, true, {2, 0}, {0, 0}, 180},     // mirrored left-right
     };
     for (const Case& c : cases) {

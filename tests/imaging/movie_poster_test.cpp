@@ -5,17 +5,13 @@
 namespace quillaby::imaging {
 namespace {
 
-std::string fixture(const std::string& name) {
-    return std::string(QUILLABY_TEST_DATA) + "/" + name;
-}
+std::string fixture(const std::string& name) { return std::string(QUILLABY_TEST_DATA) + "/" + name; }
 
 const unsigned char* pixel(const MoviePoster& poster, int x, int y) {
     return &poster.rgb[(static_cast<size_t>(y) * poster.width + x) * 3];
 }
 
-bool isRed(const unsigned char* p) {
-    return p[0] > 180 && p[1] < 80 && p[2] < 80;
-}
+bool isRed(const unsigned char* p) { return p[0] > 180 && p[1] < 80 && p[2] < 80; }
 
 // The fixture is grey with a red block in its stored top-left corner, shown turned a quarter turn
 // clockwise: upright, the block is at the top right.
