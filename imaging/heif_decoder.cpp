@@ -11,7 +11,7 @@
 
 #include "imaging/memory_gate.h"
 #include "imaging/picture_damage.h"
-#include "imaging/resampler.h"
+#include "imaging/picture_reducer.h"
 #include "imaging/srgb_converter.h"
 #include "imaging/thumbnail_geometry.h"
 
@@ -194,8 +194,7 @@ bool decodeInto(heif_image_handle* source, PixelSize target, DecodedPhoto& photo
             std::memcpy(scaled.data() + static_cast<size_t>(y) * width * channels,
                         plane + static_cast<size_t>(y) * stride, static_cast<size_t>(width) * channels);
     } else {
-        Resampler().resize(plane, width, height, static_cast<size_t>(stride), channels, width, height,
-                           scaled.data(), target.width, target.height);
+        reducePicture(plane, width, height, static_cast<size_t>(stride), channels, scaled.data(), target);
     }
     image.reset();
     if (alpha) {  // drop the alpha samples in place

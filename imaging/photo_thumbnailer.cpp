@@ -3,7 +3,7 @@
 #include "imaging/heif_decoder.h"
 #include "imaging/jpeg_writer.h"
 #include "imaging/photo_decoder.h"
-#include "imaging/resampler.h"
+#include "imaging/picture_reducer.h"
 #include "imaging/thumbnail_geometry.h"
 
 namespace quillaby::imaging {
@@ -22,8 +22,8 @@ EncodedPicture encodeThumbnail(const DecodedPhoto& photo, int longSide) {
         encoded = encodeJpeg(photo.rgb.data(), photo.width, photo.height, kThumbnailQuality, picture.jpeg);
     } else {
         std::vector<unsigned char> scaled(static_cast<size_t>(target.width) * target.height * 3);
-        Resampler().resize(photo.rgb.data(), photo.width, photo.height, static_cast<size_t>(photo.width) * 3,
-                           3, photo.width, photo.height, scaled.data(), target.width, target.height);
+        reducePicture(photo.rgb.data(), photo.width, photo.height, static_cast<size_t>(photo.width) * 3, 3,
+                      scaled.data(), target);
         encoded = encodeJpeg(scaled.data(), target.width, target.height, kThumbnailQuality, picture.jpeg);
     }
     if (!encoded) return EncodedPicture::failed("the thumbnail could not be encoded");
