@@ -238,9 +238,13 @@ DecodedPhoto decodeHeif(std::string_view file, int longSide) {
     const PixelSize target = fullIsLarger ? fitLongSide(photo.fullSize, longSide) : photo.fullSize;
 
     Handle thumbnail = usableThumbnail(primary.get(), longSide);
-    if (thumbnail) {
-        const size_t bytes = size_t(heif_image_handle_get_width(thumbnail.get())) *
-                             size_t(heif_image_handle_get_height(thumbnail.get())) * kAv1BytesPerPixel;
+    const size_t thumbnailBytes = thumbnail ? size_t(heif_image_handle_get_width(thumbnail.get())) *
+                                                  size_t(heif_image_handle_get_height(thumbnail.get())) *
+                                                  kAv1BytesPerPixel
+                                            : 0;
+    // A "thumbnail" as large as a photo is no shortcut; its size is only a claim of the header.
+    if (thumbnail && MemoryGate::fits(thumbnailBytes)) {
+        const size_t bytes = thumbnailBytes;
         MemoryGate::Pass pass(MemoryGate::shared(), bytes);
         photo.fromEmbeddedThumbnail = decodeInto(thumbnail.get(), target, photo);
         if (photo.fromEmbeddedThumbnail) {
