@@ -23,8 +23,13 @@ std::vector<unsigned char> boxShrink(const unsigned char* plane, int width, int 
         const int y0 = oy * factor, y1 = std::min(height, y0 + factor);
         for (int y = y0; y < y1; ++y) {
             const unsigned char* row = plane + static_cast<size_t>(y) * stride;
-            for (int x = 0; x < width; ++x)
-                for (int c = 0; c < channels; ++c) sums[(x / factor) * channels + c] += row[x * channels + c];
+            uint32_t* sum = sums.data();
+            for (int x0 = 0; x0 < width; x0 += factor, sum += channels) {
+                const unsigned char* pixel = row + static_cast<size_t>(x0) * channels;
+                const unsigned char* end = row + static_cast<size_t>(std::min(width, x0 + factor)) * channels;
+                for (; pixel < end; pixel += channels)
+                    for (int c = 0; c < channels; ++c) sum[c] += pixel[c];
+            }
         }
         unsigned char* dst = out.data() + static_cast<size_t>(oy) * outWidth * channels;
         for (int ox = 0; ox < outWidth; ++ox) {
