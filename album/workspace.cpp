@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "core/atomic_file.h"
 #include "core/system_error.h"
@@ -31,6 +32,23 @@ core::Result<FileNames> listMatching(const std::string& folder, const std::vecto
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return core::fileNameLess(a, b); });
     return names;
+}
+
+bool entryExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// The entry of folder named name in other letters; of several, the first in byte order, so the
+// answer does not depend on the order the folder lists them in.
+std::optional<std::string> entryIgnoringCase(const std::string& folder, const std::string& name) {
+    std::optional<std::string> found;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string entry = it->path().filename().string();
+        if (core::equalsIgnoringCase(entry, name) && (!found || entry < *found)) found = std::move(entry);
+    }
+    return found;
 }
 
 }  // namespace
@@ -137,14 +155,24 @@ std::string damagedPhotoPath(const std::string& applicationFolder) {
 
 std::string resolveIgnoringCase(const std::string& path) {
     if (path.empty() || fileExists(path)) return path;
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const auto entries = listAllFiles(folder);
-    if (!entries) return path;
-    for (const std::string& entry : *entries)
-        if (core::equalsIgnoringCase(entry, name)) return path.substr(0, path.size() - name.size()) + entry;
-    return path;
+    // Component by component, so that a folder written in other letters is found as well.
+    std::string resolved = path.front() == '/' ? "/" : "";
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        const std::string part = path.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty() || part == ".") continue;
+        std::string next = resolved + part;
+        if (part != ".." && !entryExists(next)) {
+            const auto match = entryIgnoringCase(resolved.empty() ? "." : resolved, part);
+            if (!match) return path;
+            next = resolved + *match;
+        }
+        resolved = slash < path.size() ? next + "/" : next;
+    }
+    return fileExists(resolved) ? resolved : path;
 }
 
 bool fileExists(const std::string& path) {

@@ -76,8 +76,9 @@ std::string noImagePath(const std::string& applicationFolder);
 // The stand-in thumbnail of a photo that cannot be decoded.
 std::string damagedPhotoPath(const std::string& applicationFolder);
 
-// path itself when it names a file, else the entry of its folder whose name matches ignoring
-// letter case, else path unchanged.
+// path itself when it names a file, else the file it names when each of its folders and its name
+// are matched ignoring letter case ("/x/html/classic.htm" finds "/x/HTML/Classic.htm"), else path
+// unchanged.
 std::string resolveIgnoringCase(const std::string& path);
 
 bool fileExists(const std::string& path);    // a regular file (symbolic links followed)

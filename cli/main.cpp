@@ -21,6 +21,7 @@
 #include "cli/terminal_job_host.h"
 #include "imaging/vips_runtime.h"
 #include "shell/settings_file.h"
+#include "shell/settings_folder.h"
 
 namespace fs = std::filesystem;
 using namespace quillaby;
@@ -35,7 +36,8 @@ constexpr int kExitUsage = 2;
 album::Settings loadSettings(const std::string& applicationFolder) {
     album::Settings settings = album::defaultSettings(applicationFolder);
     shell::SettingsFileListener ignoreWindow;
-    shell::loadSettingsFile(shell::settingsFilePath(applicationFolder, "quillaby"), settings, ignoreWindow);
+    shell::loadSettingsFile(shell::settingsFilePath(shell::settingsFolder(applicationFolder), "quillaby"),
+                            settings, ignoreWindow);
     return settings;
 }
 
@@ -196,9 +198,9 @@ int main(int argc, char** argv) {
         cli::CliOptions albumOptions = options;
         albumOptions.command = cli::Command::Album;
         Runner runner(albumOptions, album::applicationFolder());
-        cli::QueueServer server(album::applicationFolder(), [&runner](const std::string& folder) {
-            return runner.runFolder(absoluteFolder(folder));
-        });
+        cli::QueueServer server(
+            shell::settingsFolder(album::applicationFolder()),
+            [&runner](const std::string& folder) { return runner.runFolder(absoluteFolder(folder)); });
         return server.serve(options.once) ? kExitOk : kExitFailed;
     }
     cli::TerminalJobHost::installInterruptHandler();

@@ -1,5 +1,5 @@
 #pragma once
-// quillaby-cli queue: serves the queue file of the application folder the way the window's
+// quillaby-cli queue: serves the queue file of the settings folder the way the window's
 // automated mode does, without a window: one line at a time, each folder made into an album,
 // until SIGINT or SIGTERM, which end it once the current folder is done (a second one ends it at
 // once). With `once` it serves what is queued and returns when the file is gone.
@@ -17,7 +17,8 @@ public:
     // Makes the album of one folder, printing one line about it; false when it failed.
     using FolderJob = std::function<bool(const std::string& folder)>;
 
-    QueueServer(std::string applicationFolder, FolderJob job);
+    // settingsFolder: where the queue file and the instance lock live (shell::settingsFolder).
+    QueueServer(std::string settingsFolder, FolderJob job);
 
     // True when every folder taken was made.
     bool serve(bool once);

@@ -26,8 +26,8 @@ struct SplitQueue {
 };
 SplitQueue splitFirstLine(const std::string& content);
 
-// <applicationFolder>/queue.ini
-std::string queueFilePath(const std::string& applicationFolder);
+// <settingsFolder>/queue.ini (settingsFolder: see shell/settings_folder.h)
+std::string queueFilePath(const std::string& settingsFolder);
 
 class QueueFile {
 public:

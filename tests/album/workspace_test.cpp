@@ -35,6 +35,26 @@ TEST(WorkspaceTest, MissingFolderCannotBeListed) {
     EXPECT_NE(listing.error().find("nowhere"), std::string::npos);
 }
 
+// A style path written by hand or on another system may differ in letter case anywhere.
+TEST(WorkspaceTest, ResolvesEveryPartOfAPathIgnoringCase) {
+    TempFolder temp;
+    std::filesystem::create_directories(temp.path() + "/App/HTML/Classic");
+    writeFile(temp.path() + "/App/HTML/Classic.htm", "x");
+    writeFile(temp.path() + "/App/HTML/Classic/Classic.htm", "folder, not the style");
+    const std::string root = temp.path();
+    const std::pair<std::string, std::string> cases[] = {
+        {root + "/App/HTML/Classic.htm", root + "/App/HTML/Classic.htm"},
+        {root + "/App/HTML/classic.HTM", root + "/App/HTML/Classic.htm"},
+        {root + "/app/html/classic.htm", root + "/App/HTML/Classic.htm"},
+        {root + "//APP/./html/CLASSIC.htm", root + "/App/HTML/Classic.htm"},
+        {root + "/app/html/missing.htm", root + "/app/html/missing.htm"},
+        {root + "/app/html/classic", root + "/app/html/classic"},  // a folder is no style
+        {root + "/app/html/classic.htm/", root + "/app/html/classic.htm/"},
+        {"", ""},
+    };
+    for (const auto& [path, expected] : cases) EXPECT_EQ(resolveIgnoringCase(path), expected) << path;
+}
+
 TEST(WorkspaceTest, DerivedNames) {
     const std::pair<const char*, const char*> cases[] = {
         {"IMG_01.JPEG", "IMG_01.jpg"},  {"a.gif", "a.jpg"},     {"a.jpg", "a.jpg"},
