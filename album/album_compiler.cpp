@@ -9,6 +9,7 @@
 #include "album/album_thumbnails.h"
 #include "album/folder_date_title.h"
 #include "album/html_names.h"
+#include "album/index_image_source.h"
 #include "album/page_writer.h"
 #include "album/photo_info.h"
 #include "album/style_resources.h"
@@ -110,9 +111,9 @@ core::JobResult indexFolderStop(const std::string& imageFolder, core::JobHost& h
 
 }  // namespace
 
-AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host) {
+AlbumResult compileAlbum(const AlbumJob& requested, core::JobHost& host) {
     AlbumResult result;
-    result.styleUsed = job.details.stylePath;
+    result.styleUsed = requested.details.stylePath;
     auto end = [&](const core::JobResult& outcome) {
         result.status = outcome.status;
         result.reason = outcome.reason;
@@ -122,16 +123,23 @@ AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host) {
     };
     auto stop = [&](const std::string& reason) { return end(core::JobResult::stopped(reason)); };
 
-    const auto collection = collectionFolder(job.imageFolder);
+    // Every reason to stop that is known beforehand is found before anything is written.
+    const auto collection = collectionFolder(requested.imageFolder);
     if (!collection) return end(noCollectionStop(host));
-    if (albumPageIsIndexPage(job.imageFolder)) return end(indexFolderStop(job.imageFolder, host));
-    removeAbandonedFiles(job.imageFolder);
-    if (job.photos.empty()) {
+    if (albumPageIsIndexPage(requested.imageFolder)) return end(indexFolderStop(requested.imageFolder, host));
+    if (!requested.detailsError.empty()) return end(unreadableDetailsStop(requested, host));
+    if (requested.photos.empty()) {
         host.showInformation(kNoImagesMessage);
         core::JobResult noImages = core::JobResult::stopped(kNoImagesMessage);
         noImages.userInformed = true;
         return end(noImages);
     }
+    // The style's resources are copied into the album: without a choice there is nothing to copy
+    // from, and a page without its resources is no finished album.
+    if (requested.details.stylePath.empty())
+        return stop("No album style is chosen, so no album was made. Choose a style and try again.");
+    const AlbumJob job = withUsableIndexImageSource(requested, host);
+    removeAbandonedFiles(job.imageFolder);
 
     // Failures of single pictures are counted; a cancel shows after the first cell below.
     if (job.settings.autoThumbnails) {
@@ -162,11 +170,6 @@ AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host) {
     if (const core::Status written = core::writeFileAtomically(album.pagePath(), page); !written)
         return stop(written.error());
 
-    // Resources of the chosen style; without a choice there is nothing to copy from.
-    if (job.details.stylePath.empty())
-        return stop(
-            "The album page was written, but no album style is chosen, so no style resources were "
-            "copied.");
     // The resources belong to the style the page was made with: the default one when the chosen
     // file has gone.
     const core::JobResult copied =

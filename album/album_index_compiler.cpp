@@ -41,7 +41,7 @@ core::Result<PhotoInfo> indexDetails(const std::string& collection, const std::s
         return details;
     }
     PhotoInfo details = **info;
-    details.stylePath = resolveIgnoringCase(details.stylePath);
+    details.stylePath = resolveIgnoringCase(recordedStylePath(details.stylePath, applicationFolder));
     return details;
 }
 

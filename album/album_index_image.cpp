@@ -1,14 +1,17 @@
 #include "album/album_index_image.h"
 
+#include "album/index_image_source.h"
 #include "album/photo_info.h"
 #include "album/workspace.h"
 #include "imaging/index_image.h"
 
 namespace quillaby::album {
 
-core::JobResult setIndexImage(const AlbumJob& job, core::JobHost& host) {
-    const std::string target = indexImagePath(job.imageFolder);
+core::JobResult setIndexImage(const AlbumJob& requested, core::JobHost& host) {
+    const std::string target = indexImagePath(requested.imageFolder);
     if (target.empty()) return noCollectionStop(host);
+    if (!requested.detailsError.empty()) return unreadableDetailsStop(requested, host);
+    const AlbumJob job = withUsableIndexImageSource(requested, host);
     removeAbandonedFiles(job.imageFolder);
     if (const core::Status written = writePhotoInfo(job.imageFolder + "info.txt", job.details); !written)
         return core::JobResult::stopped(written.error());

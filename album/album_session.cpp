@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "album/album_style.h"
+#include "album/index_image_source.h"
 #include "album/photo_info.h"
 #include "album/workspace.h"
 
@@ -62,11 +63,14 @@ bool AlbumSession::openFolder(const std::string& path, core::JobHost& host) {
     m_selectedStyle = -1;
 
     // The album details from info.txt, or the default title.
+    m_detailsError.clear();
     const auto info = readPhotoInfo(imageFolder() + "info.txt");
-    if (!info || *info) {
+    if (!info) {
+        // The details stay empty; the jobs refuse to run rather than replace the file.
+        m_detailsError = info.error();
+        host.setMainStatus("The photo information cannot be read.");
+    } else if (*info) {
         host.setMainStatus("Photo information found.");
-        // An unreadable file ends the folder change here; what was set so far stays.
-        if (!info) return true;
         const PhotoInfo& read = **info;
         title = read.title;
         description = read.description;
@@ -75,7 +79,7 @@ bool AlbumSession::openFolder(const std::string& path, core::JobHost& host) {
             const auto found = std::find(m_photos.begin(), m_photos.end(), read.indexImageSource);
             if (found != m_photos.end()) selectPhoto(static_cast<int>(found - m_photos.begin()));
         }
-        if (read.lineCount > 3) selectedStyle = read.stylePath;
+        if (read.lineCount > 3) selectedStyle = recordedStylePath(read.stylePath, m_applicationFolder);
     } else {
         title = defaultAlbumTitle(lastName(m_currentPath), host);
     }
@@ -106,7 +110,9 @@ bool AlbumSession::openFolder(const std::string& path, core::JobHost& host) {
         }
     }
 
-    if (!m_photos.empty() && m_selectedPhoto < 0) selectPhoto(0);
+    if (m_selectedPhoto < 0) {
+        if (const auto first = defaultIndexImagePhoto(m_photos)) selectPhoto(static_cast<int>(*first));
+    }
     return true;
 }
 

@@ -21,13 +21,18 @@ public:
     // The folder change: path of the folder browser (no trailing "/" except for "/").
     // Lists photos, empties and re-reads the album details from info.txt (or the default title),
     // rebuilds the style choices and selects the folder's style, and selects a photo.
-    // Sets main status "Photo information found." through host when info.txt exists.
+    // Sets main status "Photo information found." through host when info.txt exists. An info.txt
+    // that exists but cannot be read leaves the details empty and is recorded in detailsError, so
+    // that no job writes over it.
     // Returns false when the folder cannot be listed (the session keeps its previous folder).
     bool openFolder(const std::string& path, core::JobHost& host);
 
     const std::string& currentPath() const { return m_currentPath; }  // the folder browser's path
     std::string imageFolder() const;                                  // currentPath + "/"
     std::string thumbnailFolder() const;                              // imageFolder + "index/"
+
+    // Why the folder's info.txt could not be read; empty when it was read or does not exist.
+    const std::string& detailsError() const { return m_detailsError; }
 
     // Photos (File1) of the current folder, in file-name order.
     const std::vector<std::string>& photos() const { return m_photos; }
@@ -57,6 +62,7 @@ private:
     std::string m_currentPath;
     std::vector<std::string> m_photos;
     int m_selectedPhoto = -1;
+    std::string m_detailsError;
     StyleCatalogue m_catalogue;
     int m_selectedStyle = -1;
 };

@@ -1,6 +1,7 @@
 #include "album/album_thumbnails.h"
 
 #include "album/current_thumbnails.h"
+#include "album/index_image_source.h"
 #include "album/workspace.h"
 
 namespace quillaby::album {
@@ -17,7 +18,9 @@ std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
     for (const std::string& name : job.movies)
         thumbnails.movies.push_back(
             {name, moviePlaceholderPath(job.applicationFolder, name), thumbnailPath(job.imageFolder, name)});
-    const std::string& source = job.details.indexImageSource;
+    // A source that is no bare name of this folder's (withUsableIndexImageSource) makes nothing.
+    const std::string source =
+        isIndexImageSourceName(job.details.indexImageSource) ? job.details.indexImageSource : "";
     thumbnails.indexImage = imaging::IndexImageTarget{source, job.imageFolder + source, indexImage};
     thumbnails.damagedPlaceholder = damagedPhotoPath(job.applicationFolder);
     thumbnails.thumbnailSize = job.settings.thumbnailSize;
@@ -26,7 +29,9 @@ std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
     return thumbnails;
 }
 
-core::JobResult createThumbnails(const AlbumJob& job, core::JobHost& host, AbandonedFiles abandoned) {
+core::JobResult createThumbnails(const AlbumJob& requested, core::JobHost& host, AbandonedFiles abandoned) {
+    if (!requested.detailsError.empty()) return unreadableDetailsStop(requested, host);
+    const AlbumJob job = withUsableIndexImageSource(requested, host);
     const auto thumbnails = thumbnailJob(job);
     if (!thumbnails) return noCollectionStop(host);
     if (abandoned == AbandonedFiles::Remove) removeAbandonedFiles(job.imageFolder);

@@ -1,5 +1,6 @@
 #include "album/style_catalogue.h"
 
+#include "album/album_style.h"
 #include "album/workspace.h"
 
 namespace quillaby::album {
@@ -22,7 +23,7 @@ std::vector<StyleEntry> stylesIn(const std::string& folder) {
 }  // namespace
 
 void StyleCatalogue::loadInstalled(const std::string& applicationFolder) {
-    m_installed = stylesIn(applicationFolder + "/HTML/");
+    m_installed = stylesIn(installedStyleFolder(applicationFolder));
     m_choices = m_installed;
     m_choices.insert(m_choices.end(), m_local.begin(), m_local.end());
 }
