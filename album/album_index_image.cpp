@@ -8,17 +8,16 @@
 namespace quillaby::album {
 
 core::JobResult setIndexImage(const AlbumJob& requested, core::JobHost& host) {
-    const std::string target = indexImagePath(requested.imageFolder);
-    if (target.empty()) return noCollectionStop(host);
+    if (!requested.layout.collection) return noCollectionStop(host);
     if (!requested.detailsError.empty()) return unreadableDetailsStop(requested, host);
     const AlbumJob job = withUsableIndexImageSource(requested, host);
-    removeAbandonedFiles(job.imageFolder);
-    if (const core::Status written = writePhotoInfo(job.imageFolder + "info.txt", job.details); !written)
+    removeAbandonedFiles(job.layout);
+    if (const core::Status written = writePhotoInfo(job.layout.infoFile, job.details); !written)
         return core::JobResult::stopped(written.error());
 
     const std::string& source = job.details.indexImageSource;
     const core::JobResult result =
-        imaging::createIndexImage({source, job.imageFolder + source, target},
+        imaging::createIndexImage({source, job.imageFolder + source, job.layout.collection->indexImage},
                                   imaging::indexImageLongSide(job.settings.indexImageSize), host);
     host.pumpEvents();
     // A picture that could not be made is no new index image: the caller says why instead.

@@ -9,6 +9,7 @@ AlbumJob albumJob(const AlbumSession& session) {
     AlbumJob job;
     job.applicationFolder = session.applicationFolder();
     job.imageFolder = session.imageFolder();
+    job.layout = session.layout();
     job.photos = session.photos();
     if (!session.currentPath().empty()) {
         // A folder that cannot be listed has no movies to show; the photos were listed already.

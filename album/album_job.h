@@ -7,6 +7,7 @@
 
 #include "album/photo_info.h"
 #include "album/settings.h"
+#include "album/workspace.h"
 #include "core/job_host.h"
 #include "core/job_result.h"
 
@@ -17,6 +18,7 @@ class AlbumSession;
 struct AlbumJob {
     std::string applicationFolder;    // no trailing "/"
     std::string imageFolder;          // ends in "/"
+    AlbumLayout layout;               // where the files of imageFolder's album go
     std::vector<std::string> photos;  // bare names, in list order
     std::vector<std::string> movies;  // bare names, in name order
     PhotoInfo details;                // title, description, index-image source, chosen style path

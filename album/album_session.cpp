@@ -24,8 +24,6 @@ AlbumSession::AlbumSession(std::string applicationFolder)
 
 std::string AlbumSession::imageFolder() const { return folderWithSlash(m_currentPath); }
 
-std::string AlbumSession::thumbnailFolder() const { return imageFolder() + "index/"; }
-
 void AlbumSession::selectPhoto(int index) {
     if (index < 0 || static_cast<size_t>(index) >= m_photos.size()) {
         m_selectedPhoto = -1;
@@ -51,6 +49,7 @@ bool AlbumSession::openFolder(const std::string& path, core::JobHost& host) {
     if (!listing) return false;
 
     m_currentPath = folder;
+    m_layout = albumLayout(folder);
     m_photos = std::move(*listing);
     m_selectedPhoto = -1;
     host.pumpEvents();
@@ -59,12 +58,12 @@ bool AlbumSession::openFolder(const std::string& path, core::JobHost& host) {
     description.clear();
     indexImageSource.clear();
 
-    m_catalogue.buildForFolder(m_currentPath, m_applicationFolder);
+    m_catalogue.buildForFolder(m_layout, m_applicationFolder);
     m_selectedStyle = -1;
 
     // The album details from info.txt, or the default title.
     m_detailsError.clear();
-    const auto info = readPhotoInfo(imageFolder() + "info.txt");
+    const auto info = readPhotoInfo(m_layout.infoFile);
     if (!info) {
         // The details stay empty; the jobs refuse to run rather than replace the file.
         m_detailsError = info.error();
@@ -81,7 +80,7 @@ bool AlbumSession::openFolder(const std::string& path, core::JobHost& host) {
         }
         if (read.lineCount > 3) selectedStyle = recordedStylePath(read.stylePath, m_applicationFolder);
     } else {
-        title = defaultAlbumTitle(lastName(m_currentPath), host);
+        title = defaultAlbumTitle(m_layout.folderName, host);
     }
 
     // The folder's style: the recorded one, letter case ignored.
@@ -93,13 +92,12 @@ bool AlbumSession::openFolder(const std::string& path, core::JobHost& host) {
         }
     }
     // With a default style chosen, the next folder looks first for its collection's own default.
-    if (m_selectedStyle >= 0 &&
+    if (m_selectedStyle >= 0 && m_layout.collection &&
         core::equalsIgnoringCase(choices[static_cast<size_t>(m_selectedStyle)].name, kDefaultStyleName)) {
-        const size_t slash = m_currentPath.rfind('/');
         const size_t nameStart = selectedStyle.rfind('/');
         selectedStyle =
-            m_currentPath.substr(0, slash + 1) + "HTML" +
-            (nameStart == std::string::npos ? "/" + selectedStyle : selectedStyle.substr(nameStart));
+            m_layout.collection->styleFolder +
+            (nameStart == std::string::npos ? selectedStyle : selectedStyle.substr(nameStart + 1));
     }
     if (m_selectedStyle < 0) {
         for (size_t i = 0; i < choices.size(); ++i) {

@@ -7,6 +7,7 @@
 
 #include "album/settings.h"
 #include "album/style_catalogue.h"
+#include "album/workspace.h"
 #include "core/job_host.h"
 
 namespace quillaby::album {
@@ -29,7 +30,9 @@ public:
 
     const std::string& currentPath() const { return m_currentPath; }  // the folder browser's path
     std::string imageFolder() const;                                  // currentPath + "/"
-    std::string thumbnailFolder() const;                              // imageFolder + "index/"
+    // Where the current folder's album files go, worked out when the folder was opened.
+    const AlbumLayout& layout() const { return m_layout; }
+    const std::string& thumbnailFolder() const { return m_layout.thumbnailFolder; }
 
     // Why the folder's info.txt could not be read; empty when it was read or does not exist.
     const std::string& detailsError() const { return m_detailsError; }
@@ -60,6 +63,7 @@ public:
 private:
     std::string m_applicationFolder;
     std::string m_currentPath;
+    AlbumLayout m_layout;
     std::vector<std::string> m_photos;
     int m_selectedPhoto = -1;
     std::string m_detailsError;

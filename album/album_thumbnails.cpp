@@ -7,21 +7,22 @@
 namespace quillaby::album {
 
 std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
-    const std::string indexImage = indexImagePath(job.imageFolder);
-    if (indexImage.empty()) return std::nullopt;
+    const AlbumLayout& layout = job.layout;
+    if (!layout.collection) return std::nullopt;
 
     imaging::ThumbnailJob thumbnails;
-    thumbnails.thumbnailFolder = thumbnailFolder(job.imageFolder);
+    thumbnails.thumbnailFolder = layout.thumbnailFolder;
     thumbnails.photos.reserve(job.photos.size());
     for (const std::string& name : job.photos)
-        thumbnails.photos.push_back({name, job.imageFolder + name, thumbnailPath(job.imageFolder, name)});
+        thumbnails.photos.push_back({name, job.imageFolder + name, thumbnailPath(layout, name)});
     for (const std::string& name : job.movies)
         thumbnails.movies.push_back(
-            {name, moviePlaceholderPath(job.applicationFolder, name), thumbnailPath(job.imageFolder, name)});
+            {name, moviePlaceholderPath(job.applicationFolder, name), thumbnailPath(layout, name)});
     // A source that is no bare name of this folder's (withUsableIndexImageSource) makes nothing.
     const std::string source =
         isIndexImageSourceName(job.details.indexImageSource) ? job.details.indexImageSource : "";
-    thumbnails.indexImage = imaging::IndexImageTarget{source, job.imageFolder + source, indexImage};
+    thumbnails.indexImage =
+        imaging::IndexImageTarget{source, job.imageFolder + source, layout.collection->indexImage};
     thumbnails.damagedPlaceholder = damagedPhotoPath(job.applicationFolder);
     thumbnails.thumbnailSize = job.settings.thumbnailSize;
     thumbnails.indexImageLongSide = imaging::indexImageLongSide(job.settings.indexImageSize);
@@ -34,7 +35,7 @@ core::JobResult createThumbnails(const AlbumJob& requested, core::JobHost& host,
     const AlbumJob job = withUsableIndexImageSource(requested, host);
     const auto thumbnails = thumbnailJob(job);
     if (!thumbnails) return noCollectionStop(host);
-    if (abandoned == AbandonedFiles::Remove) removeAbandonedFiles(job.imageFolder);
+    if (abandoned == AbandonedFiles::Remove) removeAbandonedFiles(job.layout);
     return imaging::createThumbnails(*thumbnails, host);
 }
 

@@ -41,7 +41,7 @@ std::string sourceInside(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-core::JobResult copyStyleResources(const std::string& resourceFolder, const std::string& albumFolder,
+core::JobResult copyStyleResources(const std::string& resourceFolder, const std::string& target,
                                    core::JobHost& host) {
     // Styles with inline CSS and no pictures are normal: no folder, nothing to copy.
     std::string named = resourceFolder;
@@ -60,7 +60,6 @@ core::JobResult copyStyleResources(const std::string& resourceFolder, const std:
         return core::JobResult::stopped(
             "The album style's resources cannot be copied. " +
             (sources ? core::systemError("Cannot read", named, errno) : sources.error()));
-    const std::string target = albumFolder + "img/";
     if (const core::Status made = ensureFolder(target); !made) return core::JobResult::stopped(made.error());
     host.pumpEvents();
     std::string refused;
