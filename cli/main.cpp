@@ -113,16 +113,16 @@ public:
                 album::AlbumResult compiled = album::compileAlbum(job, m_host);
                 m_session.selectedStyle = compiled.styleUsed;
                 result = compiled;
-                written = album::albumPagePath(job.imageFolder);
+                if (job.layout.collection) written = job.layout.collection->albumPage;
                 break;
             }
             case cli::Command::Thumbnails:
                 result = album::createThumbnails(job, m_host);
-                written = album::thumbnailFolder(job.imageFolder);
+                written = job.layout.thumbnailFolder;
                 break;
             case cli::Command::Index:
                 result = album::compileAlbumIndex(job, m_host);
-                written = album::albumIndexPagePath(job.imageFolder);
+                if (job.layout.collection) written = job.layout.collection->indexPage;
                 break;
             default:
                 return false;

@@ -124,7 +124,8 @@ std::atomic<bool> unnamedFilesUsable{::access("/proc/self/fd", X_OK) == 0};
 // Returns nullopt when an unnamed file cannot be had or named here: then the caller goes on with a
 // named one.
 std::optional<Status> writeThrough(Naming naming, const std::string& path, std::string_view content,
-                                   const std::function<std::string()>& lateContent, const struct stat* old) {
+                                   const std::function<std::string()>& lateContent, const struct stat* old,
+                                   mode_t newFileLimit) {
     auto fail = [&](int errnum) { return Failure{systemError("Cannot write", path, errnum)}; };
 
     std::string temporary;
@@ -150,7 +151,13 @@ std::optional<Status> writeThrough(Naming naming, const std::string& path, std::
         return fail(errnum);
     };
 
-    if (old) ::fchmod(file.get(), old->st_mode & 07777);
+    if (old) {
+        ::fchmod(file.get(), old->st_mode & 07777);
+    } else if ((newFileLimit & 07777) != 07777) {
+        struct stat made {};
+        if (::fstat(file.get(), &made) != 0 || ::fchmod(file.get(), made.st_mode & newFileLimit & 07777) != 0)
+            return discard(errno);
+    }
     if (!writeAll(file.get(), content)) return discard(errno);
     if (::fsync(file.get()) != 0) return discard(errno);
     // Asked after each sync, so that nothing slow lies between its last empty answer and the rename.
@@ -183,26 +190,23 @@ std::optional<Status> writeThrough(Naming naming, const std::string& path, std::
     return Status{};
 }
 
-}  // namespace
-
-Status writeFileAtomically(const std::string& path, std::string_view content) {
-    return writeFileAtomically(path, content, {});
-}
-
-Status writeFileAtomically(const std::string& path, std::string_view content,
-                           const std::function<std::string()>& lateContent) {
+// newFileLimit: the permission bits a file that did not exist before may have at most.
+Status writeFile(const std::string& path, std::string_view content,
+                 const std::function<std::string()>& lateContent, mode_t newFileLimit) {
     struct stat old {};
     const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     if (replacing && (old.st_mode & S_IWUSR) == 0) return Failure{systemError("Cannot write", path, EACCES)};
 
     std::optional<Status> written;
     if (unnamedFilesUsable.load(std::memory_order_relaxed)) {
-        written = writeThrough(Naming::Unnamed, path, content, lateContent, replacing ? &old : nullptr);
+        written = writeThrough(Naming::Unnamed, path, content, lateContent, replacing ? &old : nullptr,
+                               newFileLimit);
         // Late content, once taken, cannot be asked for again: no second attempt then.
         if (!written && lateContent) return Failure{systemError("Cannot write", path, EPERM)};
     }
     if (!written)
-        written = writeThrough(Naming::Named, path, content, lateContent, replacing ? &old : nullptr);
+        written =
+            writeThrough(Naming::Named, path, content, lateContent, replacing ? &old : nullptr, newFileLimit);
     if (!*written) return *written;
     // Make the rename itself durable; a failure here cannot undo the write, so it is not reported.
     const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -211,6 +215,17 @@ Status writeFileAtomically(const std::string& path, std::string_view content,
         ::close(folder);
     }
     return {};
+}
+
+}  // namespace
+
+Status writeFileAtomically(const std::string& path, std::string_view content) {
+    return writeFile(path, content, {}, 07777);
+}
+
+Status writeFileAtomically(const std::string& path, std::string_view content,
+                           const std::function<std::string()>& lateContent) {
+    return writeFile(path, content, lateContent, 07777);
 }
 
 Result<std::unique_ptr<StagedFile>> StagedFile::create(const std::string& target) {
@@ -283,12 +298,13 @@ void removeAbandonedTemporaryFiles(const std::string& folder) {
     ::closedir(listing);
 }
 
-Result<std::string> readSmallFile(const std::string& path, size_t maxBytes) {
+namespace {
+
+// readSmallFile of an open file; info receives its fstat.
+Result<std::string> readSmallFile(const FileDescriptor& file, const std::string& path, size_t maxBytes,
+                                  struct stat& info) {
     auto fail = [&](int errnum) { return Failure{systemError("Cannot read", path, errnum)}; };
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) return fail(errno);
-    struct stat info {};
     if (::fstat(file.get(), &info) != 0) return fail(errno);
     if (!S_ISREG(info.st_mode)) return Failure{"Cannot read " + path + ": not a regular file"};
     if (static_cast<unsigned long long>(info.st_size) > maxBytes)
@@ -315,12 +331,24 @@ Result<std::string> readSmallFile(const std::string& path, size_t maxBytes) {
     return content;
 }
 
+}  // namespace
+
+Result<std::string> readSmallFile(const std::string& path, size_t maxBytes) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused as no regular file.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    return readSmallFile(file, path, maxBytes, info);
+}
+
 Status copyFileAtomically(const std::string& source, const std::string& target) {
     // Style resources (CSS, pictures, scripts) are small; a huge one is refused, not copied.
     constexpr size_t kMaxResourceBytes = size_t{256} << 20;
-    Result<std::string> content = readSmallFile(source, kMaxResourceBytes);
+    const FileDescriptor file(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    struct stat info {};
+    Result<std::string> content = readSmallFile(file, source, kMaxResourceBytes, info);
     if (!content) return Failure{content.error()};
-    return writeFileAtomically(target, *content);
+    // The copy may be published: it is never readable by more people than its source.
+    return writeFile(target, *content, {}, info.st_mode & 0777);
 }
 
 }  // namespace quillaby::core

@@ -38,7 +38,8 @@ Status writeFileAtomically(const std::string& path, std::string_view content,
 // Removes the temporary files of writers that are gone from folder (one level, nothing else).
 void removeAbandonedTemporaryFiles(const std::string& folder);
 
-// Copies source to target the same way.
+// Copies source to target the same way. A source that is a symbolic link is refused, and a new
+// copy gets none of the permissions its source lacks.
 Status copyFileAtomically(const std::string& source, const std::string& target);
 
 // A file too large to hold in memory, written by a library that opens paths itself (a muxer that

@@ -182,8 +182,8 @@ void OptionsDialog::readIndexDetails() {
     m_style->setCurrentIndex(-1);
 
     QString unavailable;
-    if (auto collection = album::collectionFolder(m_session.imageFolder())) {
-        const std::string path = *collection + "info.txt";
+    if (const auto& collection = m_session.layout().collection) {
+        const std::string& path = collection->infoFile;
         const auto read = album::readPhotoInfo(path);
         if (!read) {
             // Writing over a file that could not be read would lose what it holds.
