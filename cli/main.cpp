@@ -191,14 +191,15 @@ int main(int argc, char** argv) {
 
     imaging::setVipsProgramName(argv[0]);
     if (options.command == cli::Command::Queue) {
-        cli::QueueServer::installStopHandler();
+        cli::TerminalJobHost::installInterruptHandler();
         // Each folder taken is made as `album FOLDER` would make it.
         cli::CliOptions albumOptions = options;
         albumOptions.command = cli::Command::Album;
         Runner runner(albumOptions, album::applicationFolder());
-        cli::QueueServer server(album::applicationFolder(), [&runner](const std::string& folder) {
-            return runner.runFolder(absoluteFolder(folder));
-        });
+        cli::QueueServer server(
+            album::applicationFolder(),
+            [&runner](const std::string& folder) { return runner.runFolder(absoluteFolder(folder)); },
+            [] { return cli::TerminalJobHost::interrupted(); });
         return server.serve(options.once) ? kExitOk : kExitFailed;
     }
     cli::TerminalJobHost::installInterruptHandler();

@@ -53,7 +53,10 @@ void TerminalJobHost::installInterruptHandler() {
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
+
+bool TerminalJobHost::interrupted() { return g_interrupts.load() > 0; }
 
 void TerminalJobHost::setProgressStatus(const std::string& text) {
     m_status = text;
@@ -65,7 +68,7 @@ void TerminalJobHost::doPercent(int progressPercent) {
     drawBar();
 }
 
-bool TerminalJobHost::cancelRequested() const { return g_interrupts.load() > 0; }
+bool TerminalJobHost::cancelRequested() const { return interrupted(); }
 
 void TerminalJobHost::setMainStatus(const std::string&) {}
 

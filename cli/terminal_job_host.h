@@ -34,8 +34,10 @@ public:
     // Prints a line on stderr, below the bar.
     void printError(const std::string& text);
 
-    // Routes Ctrl-C to cancelRequested (a second Ctrl-C ends the program at once).
+    // Routes Ctrl-C and SIGTERM to cancelRequested: the job stops after the current photo (a
+    // second one ends the program at once).
     static void installInterruptHandler();
+    static bool interrupted();
 
 private:
     void drawBar();
