@@ -101,6 +101,7 @@ public:
             return false;
         }
         if (!applyDetails(folder)) return false;
+        m_host.setFolder(folder);
 
         album::AlbumJob job = album::albumJob(m_session);
         m_options.applyTo(job);

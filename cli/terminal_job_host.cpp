@@ -74,7 +74,9 @@ void TerminalJobHost::setMainStatus(const std::string&) {}
 
 bool TerminalJobHost::askYesNo(const std::string&) { return false; }
 
-void TerminalJobHost::showInformation(const std::string& text) { printError(text); }
+void TerminalJobHost::showInformation(const std::string& text) {
+    printError(m_folder.empty() ? text : m_folder + ": " + text);
+}
 
 void TerminalJobHost::showWarning(const std::string& text) { printError("warning: " + text); }
 

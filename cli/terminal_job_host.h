@@ -29,6 +29,9 @@ public:
     std::string longDate(const core::CalendarDate& date) const override;
     std::string shortDate(const core::CalendarDate& date) const override;
 
+    // The folder a job works on: its information messages name it, since a run serves many.
+    void setFolder(std::string folder) { m_folder = std::move(folder); }
+
     // Removes the bar so that ordinary output starts on a clean line.
     void clearBar();
     // Prints a line on stderr, below the bar.
@@ -47,6 +50,7 @@ private:
     bool m_barShown = false;
     int m_percent = 0;
     std::string m_status;
+    std::string m_folder;
     std::chrono::steady_clock::time_point m_lastDraw;
 };
 
