@@ -64,7 +64,7 @@ bool QueueServer::serve(bool once) {
         serveLine(taken);
     }
 
-    std::string reported;  // the failure last reported, so that it is reported once
+    bool failing = false;  // the last take failed: a failure is reported once, not at every try
     int backOffMs = kFirstBackOffMs;
     int busyLooks = 0;
     while (!m_stopRequested()) {
@@ -83,9 +83,9 @@ bool QueueServer::serve(bool once) {
                 wait(kPollMs);
                 continue;
             case shell::QueueTake::Kind::Failed:
-                if (taken.message != reported) printMessage(taken.message);
+                if (!failing) printMessage(taken.message);
                 if (once) return false;
-                reported = taken.message;
+                failing = true;
                 wait(backOffMs);
                 backOffMs = std::min(backOffMs * 2, kLongestBackOffMs);
                 continue;
@@ -93,7 +93,7 @@ bool QueueServer::serve(bool once) {
             case shell::QueueTake::Kind::Refused:
                 break;
         }
-        reported.clear();
+        failing = false;
         backOffMs = kFirstBackOffMs;
         busyLooks = 0;
         serveLine(taken);

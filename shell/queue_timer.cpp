@@ -59,8 +59,8 @@ void QueueTimer::serve(QueueTake& taken) {
             return;
         case QueueTake::Kind::Failed:
             // Said once; the queue is tried again after a pause.
-            if (taken.message != m_reported) m_window.setStatus(QString::fromLocal8Bit(taken.message));
-            m_reported = taken.message;
+            if (!m_failing) m_window.setStatus(QString::fromLocal8Bit(taken.message));
+            m_failing = true;
             m_pauseTicks = kPauseTicks;
             return;
         case QueueTake::Kind::Refused:
@@ -81,7 +81,7 @@ void QueueTimer::serve(QueueTake& taken) {
             }
             break;
     }
-    m_reported.clear();
+    m_failing = false;
     m_window.activateWindow();
 }
 

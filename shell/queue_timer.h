@@ -52,7 +52,7 @@ private:
     HeldQueueLine m_held;
     std::deque<QueueTake> m_pending;  // reclaimed lines still to serve
     bool m_reclaimed = false;
-    std::string m_reported;  // the failure last shown
+    bool m_failing = false;  // the last take failed; its message is shown already
     int m_pauseTicks = 0;
 };
 
