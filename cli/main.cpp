@@ -103,6 +103,7 @@ public:
             return false;
         }
         if (!applyDetails(folder)) return false;
+        m_host.setFolder(folder);
 
         album::AlbumJob job = album::albumJob(m_session);
         m_options.applyTo(job);
@@ -193,14 +194,15 @@ int main(int argc, char** argv) {
 
     imaging::setVipsProgramName(argv[0]);
     if (options.command == cli::Command::Queue) {
-        cli::QueueServer::installStopHandler();
+        cli::TerminalJobHost::installInterruptHandler();
         // Each folder taken is made as `album FOLDER` would make it.
         cli::CliOptions albumOptions = options;
         albumOptions.command = cli::Command::Album;
         Runner runner(albumOptions, album::applicationFolder());
         cli::QueueServer server(
             shell::settingsFolder(album::applicationFolder()),
-            [&runner](const std::string& folder) { return runner.runFolder(absoluteFolder(folder)); });
+            [&runner](const std::string& folder) { return runner.runFolder(absoluteFolder(folder)); },
+            [] { return cli::TerminalJobHost::interrupted(); });
         return server.serve(options.once) ? kExitOk : kExitFailed;
     }
     cli::TerminalJobHost::installInterruptHandler();

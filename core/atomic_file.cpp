@@ -123,9 +123,11 @@ std::atomic<bool> unnamedFilesUsable{::access("/proc/self/fd", X_OK) == 0};
 // once its content is on disk, so a kill before that leaves nothing behind.
 // Returns nullopt when an unnamed file cannot be had or named here: then the caller goes on with a
 // named one.
+// late holds what lateContent gave to an earlier attempt: it is written after content, and what
+// lateContent gives now is added to it, so that a second attempt loses nothing already asked for.
 std::optional<Status> writeThrough(Naming naming, const std::string& path, std::string_view content,
-                                   const std::function<std::string()>& lateContent, const struct stat* old,
-                                   mode_t newFileLimit) {
+                                   const std::function<std::string()>& lateContent, std::string& late,
+                                   const struct stat* old, mode_t newFileLimit) {
     auto fail = [&](int errnum) { return Failure{systemError("Cannot write", path, errnum)}; };
 
     std::string temporary;
@@ -158,13 +160,14 @@ std::optional<Status> writeThrough(Naming naming, const std::string& path, std::
         if (::fstat(file.get(), &made) != 0 || ::fchmod(file.get(), made.st_mode & newFileLimit & 07777) != 0)
             return discard(errno);
     }
-    if (!writeAll(file.get(), content)) return discard(errno);
+    if (!writeAll(file.get(), content) || !writeAll(file.get(), late)) return discard(errno);
     if (::fsync(file.get()) != 0) return discard(errno);
     // Asked after each sync, so that nothing slow lies between its last empty answer and the rename.
     while (lateContent) {
-        const std::string late = lateContent();
-        if (late.empty()) break;
-        if (!writeAll(file.get(), late)) return discard(errno);
+        const std::string more = lateContent();
+        if (more.empty()) break;
+        late += more;
+        if (!writeAll(file.get(), more)) return discard(errno);
         if (::fsync(file.get()) != 0) return discard(errno);
     }
     if (naming == Naming::Unnamed && !nameUnnamedFile(file.get(), path, temporary)) {
@@ -198,15 +201,13 @@ Status writeFile(const std::string& path, std::string_view content,
     if (replacing && (old.st_mode & S_IWUSR) == 0) return Failure{systemError("Cannot write", path, EACCES)};
 
     std::optional<Status> written;
-    if (unnamedFilesUsable.load(std::memory_order_relaxed)) {
-        written = writeThrough(Naming::Unnamed, path, content, lateContent, replacing ? &old : nullptr,
+    std::string late;
+    if (unnamedFilesUsable.load(std::memory_order_relaxed))
+        written = writeThrough(Naming::Unnamed, path, content, lateContent, late, replacing ? &old : nullptr,
                                newFileLimit);
-        // Late content, once taken, cannot be asked for again: no second attempt then.
-        if (!written && lateContent) return Failure{systemError("Cannot write", path, EPERM)};
-    }
     if (!written)
-        written =
-            writeThrough(Naming::Named, path, content, lateContent, replacing ? &old : nullptr, newFileLimit);
+        written = writeThrough(Naming::Named, path, content, lateContent, late, replacing ? &old : nullptr,
+                               newFileLimit);
     if (!*written) return *written;
     // Make the rename itself durable; a failure here cannot undo the write, so it is not reported.
     const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
