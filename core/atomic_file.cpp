@@ -213,6 +213,58 @@ Status writeFileAtomically(const std::string& path, std::string_view content,
     return {};
 }
 
+Result<std::unique_ptr<StagedFile>> StagedFile::create(const std::string& target) {
+    auto fail = [&](int errnum) { return Failure{systemError("Cannot write", target, errnum)}; };
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && (old.st_mode & S_IWUSR) == 0)
+        return fail(EACCES);
+    std::string temporary;
+    int fd = -1;
+    if (unnamedFilesUsable.load(std::memory_order_relaxed)) {
+        // Read and write: the path under /proc opens with the access the file was made with.
+        fd = ::open(folderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return fail(errno);
+        if (fd >= 0) ::flock(fd, LOCK_EX);
+    }
+    if (fd < 0) {
+        fd = openNamedTemporary(target, temporary);
+        if (fd < 0) return fail(errno);
+    }
+    return std::unique_ptr<StagedFile>(new StagedFile(target, fd, std::move(temporary)));
+}
+
+StagedFile::StagedFile(std::string target, int fd, std::string temporary)
+    : m_target(std::move(target)),
+      m_fd(fd),
+      m_temporary(std::move(temporary)),
+      m_path(m_temporary.empty() ? "/proc/self/fd/" + std::to_string(fd) : m_temporary) {}
+
+StagedFile::~StagedFile() {
+    if (m_fd < 0) return;
+    if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+    ::close(m_fd);
+}
+
+Status StagedFile::commit() {
+    auto fail = [&](int errnum) { return Failure{systemError("Cannot write", m_target, errnum)}; };
+    if (m_fd < 0) return fail(EBADF);
+    if (::fsync(m_fd) != 0) return fail(errno);
+    if (m_temporary.empty() && !nameUnnamedFile(m_fd, m_target, m_temporary)) {
+        m_temporary.clear();
+        return fail(errno);
+    }
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) return fail(errno);
+    m_temporary.clear();
+    ::close(m_fd);  // the lock goes with it, now that the temporary name is gone
+    m_fd = -1;
+    const int folder = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return {};
+}
+
 void removeAbandonedTemporaryFiles(const std::string& folder) {
     DIR* listing = ::opendir(folder.c_str());
     if (!listing) return;

@@ -4,6 +4,7 @@
 
 #include "imaging/bmp_reader.h"
 #include "imaging/memory_gate.h"
+#include "imaging/photo_thumbnailer.h"
 #include "imaging/picture_file.h"
 #include "imaging/thumbnail_geometry.h"
 #include "imaging/turbo_thumbnailer.h"
@@ -60,7 +61,10 @@ EncodedPicture ThumbnailMaker::make(const std::string& path, int longSide) {
     } else if (m_file->headSize() >= 2 && head[0] == 'B' && head[1] == 'M') {
         if (makeBitmap(longSide, picture)) return picture;
     }
+    const std::string_view opening(reinterpret_cast<const char*>(m_file->head(16)), m_file->headSize());
     m_file->close();
+    // Phone photos (HEIF, AVIF, WebP, PNG) are read into memory and decoded from there.
+    if (isPhonePhoto(opening)) return makePhotoThumbnail(path, longSide);
     // Everything else, and what our readers declined, goes to libvips, which also words the
     // error for files that cannot be read at all.
     picture = vipsThumbnail(path, longSide);

@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake ninja-build g++ pkg-config libvips-dev libturbojpeg0-dev libjpeg62-turbo-dev
+          libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libheif-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev fonts-liberation
           xvfb xauth)
 if [ "${QUILLABY_TEST_PACKAGES:-0}" = 1 ]; then
