@@ -38,7 +38,10 @@ void appendPercent(std::string& out, unsigned char c) {
     out += kHex[c & 15];
 }
 
-std::string escape(std::string_view name, bool link) {
+enum class Form { Text, Link, KeptBytes };
+
+std::string escape(std::string_view name, Form form) {
+    const bool link = form == Form::Link;
     std::string out;
     out.reserve(name.size() + 8);
     for (size_t i = 0; i < name.size(); ++i) {
@@ -51,6 +54,8 @@ std::string escape(std::string_view name, bool link) {
                 // the text shows the replacement character.
                 if (link)
                     appendPercent(out, byte);
+                else if (form == Form::KeptBytes)
+                    out += c;
                 else
                     out += "\xEF\xBF\xBD";
                 continue;
@@ -100,9 +105,11 @@ std::string escape(std::string_view name, bool link) {
 
 }  // namespace
 
-std::string htmlNameText(std::string_view name) { return escape(name, false); }
+std::string htmlNameText(std::string_view name) { return escape(name, Form::Text); }
 
-std::string htmlNameLink(std::string_view name) { return escape(name, true); }
+std::string htmlNameTextKeepingBytes(std::string_view name) { return escape(name, Form::KeptBytes); }
+
+std::string htmlNameLink(std::string_view name) { return escape(name, Form::Link); }
 
 bool mayReadAsScheme(std::string_view link) {
     const size_t colon = link.find(':');

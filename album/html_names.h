@@ -12,6 +12,9 @@ namespace quillaby::album {
 // For text and attribute values: `"` `<` `>` become &quot; &lt; &gt;, and an "&" followed by a
 // letter, a digit or "#" becomes &amp;.
 std::string htmlNameText(std::string_view name);
+// The same, but bytes that are not UTF-8 stay as they stand: for text that is kept and edited
+// further (a title made from a folder name), where the user's own bytes must not be lost.
+std::string htmlNameTextKeepingBytes(std::string_view name);
 
 // For href and src values: additionally "%" -> %25, "#" -> %23, "?" -> %3F, and percent-escapes
 // for a backslash, control characters and bytes that are not UTF-8 (kept as the file's bytes).

@@ -81,7 +81,7 @@ std::string titleOnOneLine(const std::string& text) {
 std::string defaultAlbumTitle(const std::string& folderName, const core::JobHost& host) {
     if (auto date = folderDateTitle(folderName, host)) return *date;
     // The title is HTML, as typed; a folder's name is text and must not become markup.
-    return htmlNameText(folderName);
+    return htmlNameTextKeepingBytes(folderName);
 }
 
 }  // namespace quillaby::album
