@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "core/atomic_file.h"
+#include "core/file_kinds.h"
 #include "core/system_error.h"
 
 namespace fs = std::filesystem;
@@ -41,6 +42,14 @@ std::string applicationFolder() {
     if (error) return ".";
     std::string folder = exe.parent_path().string();
     return folder.empty() ? "/" : folder;
+}
+
+std::vector<std::string> photoPatterns(bool newKinds) {
+    return core::kindPatterns(core::Media::Photo, newKinds ? core::KindSet::All : core::KindSet::Classic);
+}
+
+std::vector<std::string> moviePatterns(bool newKinds) {
+    return core::kindPatterns(core::Media::Movie, newKinds ? core::KindSet::All : core::KindSet::Classic);
 }
 
 core::Result<FileNames> listFiles(const std::string& folder, const std::vector<std::string>& patterns) {
@@ -115,7 +124,7 @@ std::string indexImagePath(const std::string& imageFolder) {
     return album ? *album + "img/" + lastName(imageFolder) + ".jpg" : std::string();
 }
 
-std::string thumbnailName(const std::string& name) { return core::derivedName(name, "jpg"); }
+std::string thumbnailName(const std::string& name) { return core::thumbnailName(name); }
 
 std::string thumbnailFolder(const std::string& imageFolder) {
     return folderWithSlash(imageFolder) + "index/";

@@ -19,9 +19,10 @@ namespace quillaby::album {
 inline constexpr const char* kApplicationTitle = "Quillaby";
 inline constexpr const char* kLineEnd = "\r\n";
 
-// File patterns of the folder browser's lists.
-inline const std::vector<std::string> kPhotoPatterns{"*.jpg", "*.jpeg", "*.gif", "*.bmp"};
-inline const std::vector<std::string> kMoviePatterns{"*.mpg", "*.avi", "*.mpeg"};
+// File patterns of the folder browser's lists, from the table of kinds: the classic kinds, or with
+// newKinds the phone kinds too.
+std::vector<std::string> photoPatterns(bool newKinds = false);
+std::vector<std::string> moviePatterns(bool newKinds = false);
 inline const std::vector<std::string> kStylePatterns{"*.htm"};
 
 // The folder of the running executable, without a trailing "/".
@@ -63,8 +64,8 @@ std::string collectionLockPath(const std::string& imageFolder);
 // AlbumFolder + "img/" + folder name + ".jpg": the album's picture on the index page; "" at the root.
 std::string indexImagePath(const std::string& imageFolder);
 
-// The thumbnail of a photo or movie: its name up to and including the last "." followed by "jpg"
-// (Beach.JPEG -> Beach.jpg), in ImageFolder + "index/".
+// The thumbnail of a photo or movie, named by the table of kinds (core::thumbnailName: Beach.JPEG
+// -> Beach.jpg, IMG_0001.HEIC -> IMG_0001.HEIC.jpg), in ImageFolder + "index/".
 std::string thumbnailName(const std::string& name);
 std::string thumbnailFolder(const std::string& imageFolder);
 std::string thumbnailPath(const std::string& imageFolder, const std::string& name);

@@ -1,10 +1,41 @@
 #include "core/file_kinds.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+
+#include "core/file_names.h"
 
 namespace quillaby::core {
 namespace {
+
+constexpr unsigned kThumbnailOnly = kThumbnail;
+
+constexpr std::array kKinds{
+    // The classic kinds.
+    FileKind{"jpg", Media::Photo, Reader::Jpeg, true, kThumbnailOnly, true, "image/jpeg"},
+    FileKind{"jpeg", Media::Photo, Reader::Jpeg, true, kThumbnailOnly, true, "image/jpeg"},
+    FileKind{"gif", Media::Photo, Reader::Gif, true, kThumbnailOnly, true, "image/gif"},
+    FileKind{"bmp", Media::Photo, Reader::Bmp, true, kThumbnailOnly, true, "image/bmp"},
+    FileKind{"mpg", Media::Movie, Reader::MoviePlaceholder, false, kThumbnailOnly, true, "video/mpeg"},
+    FileKind{"avi", Media::Movie, Reader::MoviePlaceholder, false, kThumbnailOnly, true, "video/x-msvideo"},
+    FileKind{"mpeg", Media::Movie, Reader::MoviePlaceholder, false, kThumbnailOnly, true, "video/mpeg"},
+    // The kinds of phone folders. A browser shows none of HEIC/HEIF; whether it plays a movie
+    // depends on its codecs, so every movie may need a browser copy.
+    FileKind{"heic", Media::Photo, Reader::Heif, false, kThumbnail | kDisplayCopy, false, "image/heic"},
+    FileKind{"heif", Media::Photo, Reader::Heif, false, kThumbnail | kDisplayCopy, false, "image/heif"},
+    FileKind{"avif", Media::Photo, Reader::VipsAvif, true, kThumbnailOnly, false, "image/avif"},
+    FileKind{"webp", Media::Photo, Reader::VipsWebp, true, kThumbnailOnly, false, "image/webp"},
+    FileKind{"png", Media::Photo, Reader::VipsPng, true, kThumbnailOnly, false, "image/png"},
+    FileKind{"mp4", Media::Movie, Reader::MovieFrame, true, kThumbnail | kBrowserCopy, false, "video/mp4"},
+    FileKind{"m4v", Media::Movie, Reader::MovieFrame, true, kThumbnail | kBrowserCopy, false, "video/x-m4v"},
+    FileKind{"mov", Media::Movie, Reader::MovieFrame, true, kThumbnail | kBrowserCopy, false,
+             "video/quicktime"},
+    FileKind{"webm", Media::Movie, Reader::MovieFrame, true, kThumbnail | kBrowserCopy, false, "video/webm"},
+    FileKind{"mkv", Media::Movie, Reader::MovieFrame, false, kThumbnail | kBrowserCopy, false,
+             "video/x-matroska"},
+    FileKind{"3gp", Media::Movie, Reader::MovieFrame, false, kThumbnail | kBrowserCopy, false, "video/3gpp"},
+};
 
 bool startsWith(const unsigned char* head, size_t size, size_t offset, const char* magic, size_t length) {
     return size >= offset + length && std::memcmp(head + offset, magic, length) == 0;
@@ -32,6 +63,51 @@ Content fromBrands(const unsigned char* head, size_t size) {
 }
 
 }  // namespace
+
+std::span<const FileKind> fileKinds() { return kKinds; }
+
+const FileKind* kindOfName(std::string_view name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos) return nullptr;
+    const std::string_view extension = name.substr(dot + 1);
+    for (const FileKind& kind : kKinds)
+        if (equalsIgnoringCase(kind.extension, extension)) return &kind;
+    return nullptr;
+}
+
+std::vector<std::string> kindPatterns(Media media, KindSet set) {
+    std::vector<std::string> patterns;
+    for (const FileKind& kind : kKinds)
+        if (kind.media == media && (kind.classic || set == KindSet::All))
+            patterns.push_back("*." + std::string(kind.extension));
+    return patterns;
+}
+
+std::string thumbnailName(const std::string& name) {
+    const FileKind* kind = kindOfName(name);
+    return kind && !kind->classic ? name + ".jpg" : derivedName(name, "jpg");
+}
+
+std::optional<Reader> photoReaderOf(Content content) {
+    switch (content) {
+        case Content::Jpeg:
+            return Reader::Jpeg;
+        case Content::Gif:
+            return Reader::Gif;
+        case Content::Bmp:
+            return Reader::Bmp;
+        case Content::Heif:
+            return Reader::Heif;
+        case Content::Png:
+            return Reader::VipsPng;
+        case Content::Webp:
+            return Reader::VipsWebp;
+        case Content::Avif:
+            return Reader::VipsAvif;
+        default:
+            return std::nullopt;
+    }
+}
 
 Content sniffContent(const unsigned char* head, size_t size) {
     size = std::min(size, kSniffBytes);

@@ -1,6 +1,7 @@
 #include "imaging/thumbnail_maker.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/file_kinds.h"
 #include "imaging/bmp_reader.h"
@@ -77,19 +78,28 @@ EncodedPicture ThumbnailMaker::decode(int longSide) {
     if (m_file->size() == 0) return EncodedPicture::failed("the file is empty");
     const unsigned char* head = m_file->head(core::kSniffBytes);
     const core::Content content = core::sniffContent(head, m_file->headSize());
+    const std::optional<core::Reader> reader = core::photoReaderOf(content);
+    if (!reader) return EncodedPicture::failed("not a picture file that can be read");
     EncodedPicture picture;
-    switch (content) {
-        case core::Content::Jpeg:
+    switch (*reader) {
+        case core::Reader::Jpeg:
             // What libjpeg declines goes to libvips, which also words the error.
             if (m_turbo->make(*m_file, longSide, picture, MemoryGate::shared()) !=
                 TurboThumbnailer::Outcome::Declined)
                 return picture;
             break;
-        case core::Content::Bmp:
+        case core::Reader::Bmp:
             if (makeBitmap(longSide, picture)) return picture;
             return unreadBitmap(*m_file);
-        default:
+        case core::Reader::Gif:
+        case core::Reader::VipsPng:
+        case core::Reader::VipsWebp:
+        case core::Reader::VipsAvif:
             break;
+        case core::Reader::Heif:
+        case core::Reader::MovieFrame:
+        case core::Reader::MoviePlaceholder:
+            return EncodedPicture::failed("not a picture file that can be read");
     }
     picture = vipsThumbnail(*m_file, content, longSide);
     // libvips' own threads would otherwise keep what they freed.
