@@ -9,6 +9,7 @@
 #include "album/album_thumbnails.h"
 #include "album/folder_date_title.h"
 #include "album/html_names.h"
+#include "album/index_image_source.h"
 #include "album/page_writer.h"
 #include "album/photo_info.h"
 #include "album/style_resources.h"
@@ -33,40 +34,30 @@ imaging::PixelSize defaultThumbnailBox(int thumbnailSize) {
 // The album page of one folder, written step by step; each step gives the reason it stopped.
 class AlbumPage {
 public:
-    AlbumPage(const AlbumJob& job, core::JobHost& host, const std::string& collection)
+    AlbumPage(const AlbumJob& job, core::JobHost& host, const AlbumLayout::Collection& collection)
         : m_job(job), m_host(host), m_collection(collection) {}
 
     std::optional<std::string> prepare();
     // nullopt when every cell was written; else the stop or cancel.
     std::optional<core::JobResult> writeCells(PageWriter& writer);
-    const std::string& pagePath() const { return m_pagePath; }
-    const std::string& albumFolder() const { return m_albumFolder; }
-    const std::string& pageName() const { return m_pageName; }
     size_t cellCount() const { return m_job.photos.size() + m_job.movies.size(); }
 
 private:
     const AlbumJob& m_job;
     core::JobHost& m_host;
-    std::string m_collection;
-    std::string m_albumFolder;
-    std::string m_folderName;
-    std::string m_pageName;
-    std::string m_pagePath;
+    const AlbumLayout::Collection& m_collection;
 };
 
 std::optional<std::string> AlbumPage::prepare() {
-    if (const core::Status written = writePhotoInfo(m_job.imageFolder + "info.txt", m_job.details); !written)
+    if (const core::Status written = writePhotoInfo(m_job.layout.infoFile, m_job.details); !written)
         return written.error();
-    m_albumFolder = m_collection + "Album/";
-    m_folderName = lastName(m_job.imageFolder);
-    m_pageName = m_folderName + ".htm";
-    m_pagePath = m_albumFolder + m_pageName;
-    if (const core::Status made = ensureFolder(m_albumFolder); !made) return made.error();
+    if (const core::Status made = ensureFolder(m_collection.albumFolder); !made) return made.error();
     return std::nullopt;
 }
 
 std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
-    const std::string linkPrefix = "../" + htmlNameLink(m_folderName) + "/";
+    const AlbumLayout& layout = m_job.layout;
+    const std::string linkPrefix = "../" + htmlNameLink(layout.folderName) + "/";
     const size_t photoCount = m_job.photos.size();
     const size_t total = cellCount();
     const imaging::PixelSize defaultBox = defaultThumbnailBox(m_job.settings.thumbnailSize);
@@ -77,7 +68,7 @@ std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
         // Movies always get the default box; their thumbnail is not looked at.
         imaging::PixelSize box = defaultBox;
         if (isPhoto) {
-            const std::string thumbnail = thumbnailPath(m_job.imageFolder, name);
+            const std::string thumbnail = thumbnailPath(layout, name);
             if (fileExists(thumbnail)) {
                 const auto size = imaging::readImageSize(thumbnail);
                 if (!size) return core::JobResult::stopped("The thumbnail " + thumbnail + " cannot be read.");
@@ -85,8 +76,8 @@ std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
             }
         }
         writer.writeCell({linkPrefix + htmlNameLink(name),
-                          linkPrefix + "index/" + htmlNameLink(thumbnailName(name)), htmlNameText(name), box,
-                          m_job.settings.addFileNames ? htmlNameText(name) : ""});
+                          linkPrefix + layout.thumbnailLink + htmlNameLink(thumbnailName(name)),
+                          htmlNameText(name), box, m_job.settings.addFileNames ? htmlNameText(name) : ""});
 
         m_host.doPercent(core::progressPercent(i, total));
         m_host.setProgressStatus("Compiling Album..." + name);
@@ -97,8 +88,8 @@ std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
 }
 
 // Nothing is made for such a folder, not even its thumbnails: the album could never be complete.
-core::JobResult indexFolderStop(const std::string& imageFolder, core::JobHost& host) {
-    const std::string name = lastName(imageFolder);
+core::JobResult indexFolderStop(const AlbumLayout& layout, core::JobHost& host) {
+    const std::string& name = layout.folderName;
     const std::string text = "The folder \"" + name + "\" cannot be made into an album: its page, " + name +
                              ".htm, would replace the album index page " + kIndexPageName +
                              ". Rename the folder to make an album of it.";
@@ -110,9 +101,9 @@ core::JobResult indexFolderStop(const std::string& imageFolder, core::JobHost& h
 
 }  // namespace
 
-AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host) {
+AlbumResult compileAlbum(const AlbumJob& requested, core::JobHost& host) {
     AlbumResult result;
-    result.styleUsed = job.details.stylePath;
+    result.styleUsed = requested.details.stylePath;
     auto end = [&](const core::JobResult& outcome) {
         result.status = outcome.status;
         result.reason = outcome.reason;
@@ -122,16 +113,23 @@ AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host) {
     };
     auto stop = [&](const std::string& reason) { return end(core::JobResult::stopped(reason)); };
 
-    const auto collection = collectionFolder(job.imageFolder);
+    // Every reason to stop that is known beforehand is found before anything is written.
+    const auto& collection = requested.layout.collection;
     if (!collection) return end(noCollectionStop(host));
-    if (albumPageIsIndexPage(job.imageFolder)) return end(indexFolderStop(job.imageFolder, host));
-    removeAbandonedFiles(job.imageFolder);
-    if (job.photos.empty()) {
+    if (albumPageIsIndexPage(requested.layout)) return end(indexFolderStop(requested.layout, host));
+    if (!requested.detailsError.empty()) return end(unreadableDetailsStop(requested, host));
+    if (requested.photos.empty()) {
         host.showInformation(kNoImagesMessage);
         core::JobResult noImages = core::JobResult::stopped(kNoImagesMessage);
         noImages.userInformed = true;
         return end(noImages);
     }
+    // The style's resources are copied into the album: without a choice there is nothing to copy
+    // from, and a page without its resources is no finished album.
+    if (requested.details.stylePath.empty())
+        return stop("No album style is chosen, so no album was made. Choose a style and try again.");
+    const AlbumJob job = withUsableIndexImageSource(requested, host);
+    removeAbandonedFiles(job.layout);
 
     // Failures of single pictures are counted; a cancel shows after the first cell below.
     if (job.settings.autoThumbnails) {
@@ -153,24 +151,18 @@ AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host) {
 
     PageWriter writer(style->segments, job.settings.photosPerRow);
     writer.reserve(album.cellCount() * 256 + 4096);
-    const std::string folderName = lastName(job.imageFolder);
-    const auto dateTitle = folderDateTitle(folderName, host);
-    writer.writeHead(dateTitle ? *dateTitle : htmlNameText(folderName), job.details.title,
+    const auto dateTitle = folderDateTitle(job.layout.folderName, host);
+    writer.writeHead(dateTitle ? *dateTitle : htmlNameText(job.layout.folderName), job.details.title,
                      job.details.description);
     if (const auto stopped = album.writeCells(writer)) return end(*stopped);
     const std::string page = writer.finish(album.cellCount(), "images", host.shortDate(core::today()));
-    if (const core::Status written = core::writeFileAtomically(album.pagePath(), page); !written)
+    if (const core::Status written = core::writeFileAtomically(collection->albumPage, page); !written)
         return stop(written.error());
 
-    // Resources of the chosen style; without a choice there is nothing to copy from.
-    if (job.details.stylePath.empty())
-        return stop(
-            "The album page was written, but no album style is chosen, so no style resources were "
-            "copied.");
     // The resources belong to the style the page was made with: the default one when the chosen
     // file has gone.
     const core::JobResult copied =
-        copyStyleResources(styleResourceFolder(style->path), album.albumFolder(), host);
+        copyStyleResources(styleResourceFolder(style->path), collection->imgFolder, host);
     if (!copied.completed()) return stop(copied.reason);
 
     if (job.settings.autoIndex) {
@@ -183,12 +175,12 @@ AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host) {
     host.pumpEvents();
 
     if (job.settings.automatedMode) return result;
-    const std::string collectionName = lastName(*collection);
-    const std::string shownPath =
-        (collectionName.empty() ? "" : "/" + collectionName) + "/Album/" + album.pageName();
+    const std::string collectionName = lastName(collection->folder);
+    const std::string shownPath = (collectionName.empty() ? "" : "/" + collectionName) + "/" +
+                                  lastName(collection->albumFolder) + "/" + collection->pageName;
     if (host.askYesNo("Your photo album has been created:\n\n" + shownPath +
                       "\n\nWould you like to view it now?"))
-        host.openDocument(album.pagePath());
+        host.openDocument(collection->albumPage);
     return result;
 }
 

@@ -31,36 +31,34 @@ std::vector<std::string> albumPages(const std::vector<std::string>& htmFiles) {
 }
 
 // The collection's own details, from its info.txt, else its path as the title and the default style.
-core::Result<PhotoInfo> indexDetails(const std::string& collection, const std::string& applicationFolder) {
-    const auto info = readPhotoInfo(collection + "info.txt");
+core::Result<PhotoInfo> indexDetails(const AlbumLayout::Collection& collection,
+                                     const std::string& applicationFolder) {
+    const auto info = readPhotoInfo(collection.infoFile);
     if (!info) return core::Failure{info.error()};
     if (!*info) {
         PhotoInfo details;
-        details.title = htmlNameText(collection);
+        details.title = htmlNameText(collection.folder);
         details.stylePath = defaultStylePath(applicationFolder);
         return details;
     }
     PhotoInfo details = **info;
-    details.stylePath = resolveIgnoringCase(details.stylePath);
+    details.stylePath = resolveIgnoringCase(recordedStylePath(details.stylePath, applicationFolder));
     return details;
 }
 
 // The picture cells of the album pages, one after another; each gives the reason it stopped.
 class IndexCells {
 public:
-    IndexCells(const std::string& collection, const std::string& applicationFolder, core::JobHost& host)
-        : m_collection(collection),
-          m_albumFolder(collection + "Album/"),
-          m_applicationFolder(applicationFolder),
-          m_host(host) {}
+    IndexCells(const AlbumLayout::Collection& collection, const std::string& applicationFolder,
+               core::JobHost& host)
+        : m_collection(collection), m_applicationFolder(applicationFolder), m_host(host) {}
 
     core::Result<PictureCell> cell(const std::string& pageName);
 
 private:
     core::Result<imaging::PixelSize> indexImageBox(const std::string& indexImage);
 
-    std::string m_collection;
-    std::string m_albumFolder;
+    const AlbumLayout::Collection& m_collection;
     std::string m_applicationFolder;
     core::JobHost& m_host;
     std::optional<imaging::PixelSize> m_noImageBox;
@@ -85,31 +83,31 @@ core::Result<imaging::PixelSize> IndexCells::indexImageBox(const std::string& in
 core::Result<PictureCell> IndexCells::cell(const std::string& pageName) {
     const std::string albumName = pageName.substr(0, pageName.size() - 4);
     const std::string pictureName = thumbnailName(pageName);
-    const auto box = indexImageBox(m_albumFolder + "img/" + pictureName);
+    const auto box = indexImageBox(m_collection.imgFolder + pictureName);
     if (!box) return core::Failure{box.error()};
 
     std::string caption;
-    const auto info = readPhotoInfo(m_collection + albumName + "/info.txt");
+    const auto info = readPhotoInfo(infoFileOf(m_collection.folder + albumName + "/"));
     if (!info) return core::Failure{info.error()};
     if (*info) caption = (*info)->title.empty() ? htmlNameText(albumName) : (*info)->title;
     if (const auto date = folderDateTitle(albumName, m_host)) caption += "<br>" + *date;
 
-    return PictureCell{htmlNameLink(pageName), "img\\" + htmlNameLink(pictureName), htmlNameText(pageName),
-                       *box, std::move(caption)};
+    return PictureCell{htmlNameLink(pageName), m_collection.imgLink + htmlNameLink(pictureName),
+                       htmlNameText(pageName), *box, std::move(caption)};
 }
 
 }  // namespace
 
 core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host, AbandonedFiles abandoned) {
-    const auto collection = collectionFolder(job.imageFolder);
+    const auto& collection = job.layout.collection;
     if (!collection) return noCollectionStop(host);
-    if (abandoned == AbandonedFiles::Remove) removeAbandonedFiles(job.imageFolder);
+    if (abandoned == AbandonedFiles::Remove) removeAbandonedFiles(job.layout);
 
     host.setProgressStatus("Compiling Album Index... initialising...");
     host.doPercent(0);
     host.pumpEvents();
 
-    const std::string albumFolder = *collection + "Album/";
+    const std::string& albumFolder = collection->albumFolder;
     const auto details = indexDetails(*collection, job.applicationFolder);
     if (!details) return core::JobResult::stopped(details.error());
     const auto style = readAlbumStyle(details->stylePath, job.applicationFolder);
@@ -121,8 +119,8 @@ core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host, Aban
     std::optional<core::FileLock> lock;
     if (folderExists(albumFolder)) {
         bool cancelled = false;
-        auto taken = core::FileLock::acquire(
-            collectionLockPath(job.imageFolder), core::FileLock::AtRelease::RemoveFile, [&] {
+        auto taken =
+            core::FileLock::acquire(collection->lockFile, core::FileLock::AtRelease::RemoveFile, [&] {
                 host.setProgressStatus("Compiling Album Index... waiting for another run to finish...");
                 host.pumpEvents();
                 cancelled = host.cancelRequested();
@@ -150,7 +148,7 @@ core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host, Aban
         if (host.cancelRequested()) return core::JobResult::cancelled();
     }
     const std::string page = writer.finish(albums.size(), "albums", host.shortDate(core::today()));
-    if (const core::Status written = core::writeFileAtomically(albumFolder + kIndexPageName, page); !written)
+    if (const core::Status written = core::writeFileAtomically(collection->indexPage, page); !written)
         return core::JobResult::stopped(written.error());
     lock.reset();
 
@@ -159,7 +157,7 @@ core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host, Aban
     // The resources of the style actually read. A style path in info.txt that names no file (it
     // may come with a collection from elsewhere) must not pick the folder that gets copied into
     // the published album.
-    return copyStyleResources(styleResourceFolder(style->path), albumFolder, host);
+    return copyStyleResources(styleResourceFolder(style->path), collection->imgFolder, host);
 }
 
 }  // namespace quillaby::album

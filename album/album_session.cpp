@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "album/album_style.h"
+#include "album/index_image_source.h"
 #include "album/photo_info.h"
 #include "album/workspace.h"
 
@@ -22,8 +23,6 @@ AlbumSession::AlbumSession(std::string applicationFolder)
 }
 
 std::string AlbumSession::imageFolder() const { return folderWithSlash(m_currentPath); }
-
-std::string AlbumSession::thumbnailFolder() const { return imageFolder() + "index/"; }
 
 void AlbumSession::selectPhoto(int index) {
     if (index < 0 || static_cast<size_t>(index) >= m_photos.size()) {
@@ -50,6 +49,7 @@ bool AlbumSession::openFolder(const std::string& path, core::JobHost& host) {
     if (!listing) return false;
 
     m_currentPath = folder;
+    m_layout = albumLayout(folder);
     m_photos = std::move(*listing);
     m_selectedPhoto = -1;
     host.pumpEvents();
@@ -58,15 +58,18 @@ bool AlbumSession::openFolder(const std::string& path, core::JobHost& host) {
     description.clear();
     indexImageSource.clear();
 
-    m_catalogue.buildForFolder(m_currentPath, m_applicationFolder);
+    m_catalogue.buildForFolder(m_layout, m_applicationFolder);
     m_selectedStyle = -1;
 
     // The album details from info.txt, or the default title.
-    const auto info = readPhotoInfo(imageFolder() + "info.txt");
-    if (!info || *info) {
+    m_detailsError.clear();
+    const auto info = readPhotoInfo(m_layout.infoFile);
+    if (!info) {
+        // The details stay empty; the jobs refuse to run rather than replace the file.
+        m_detailsError = info.error();
+        host.setMainStatus("The photo information cannot be read.");
+    } else if (*info) {
         host.setMainStatus("Photo information found.");
-        // An unreadable file ends the folder change here; what was set so far stays.
-        if (!info) return true;
         const PhotoInfo& read = **info;
         title = read.title;
         description = read.description;
@@ -75,9 +78,9 @@ bool AlbumSession::openFolder(const std::string& path, core::JobHost& host) {
             const auto found = std::find(m_photos.begin(), m_photos.end(), read.indexImageSource);
             if (found != m_photos.end()) selectPhoto(static_cast<int>(found - m_photos.begin()));
         }
-        if (read.lineCount > 3) selectedStyle = read.stylePath;
+        if (read.lineCount > 3) selectedStyle = recordedStylePath(read.stylePath, m_applicationFolder);
     } else {
-        title = defaultAlbumTitle(lastName(m_currentPath), host);
+        title = defaultAlbumTitle(m_layout.folderName, host);
     }
 
     // The folder's style: the recorded one, letter case ignored.
@@ -89,13 +92,12 @@ bool AlbumSession::openFolder(const std::string& path, core::JobHost& host) {
         }
     }
     // With a default style chosen, the next folder looks first for its collection's own default.
-    if (m_selectedStyle >= 0 &&
+    if (m_selectedStyle >= 0 && m_layout.collection &&
         core::equalsIgnoringCase(choices[static_cast<size_t>(m_selectedStyle)].name, kDefaultStyleName)) {
-        const size_t slash = m_currentPath.rfind('/');
         const size_t nameStart = selectedStyle.rfind('/');
         selectedStyle =
-            m_currentPath.substr(0, slash + 1) + "HTML" +
-            (nameStart == std::string::npos ? "/" + selectedStyle : selectedStyle.substr(nameStart));
+            m_layout.collection->styleFolder +
+            (nameStart == std::string::npos ? selectedStyle : selectedStyle.substr(nameStart + 1));
     }
     if (m_selectedStyle < 0) {
         for (size_t i = 0; i < choices.size(); ++i) {
@@ -106,7 +108,9 @@ bool AlbumSession::openFolder(const std::string& path, core::JobHost& host) {
         }
     }
 
-    if (!m_photos.empty() && m_selectedPhoto < 0) selectPhoto(0);
+    if (m_selectedPhoto < 0) {
+        if (const auto first = defaultIndexImagePhoto(m_photos)) selectPhoto(static_cast<int>(*first));
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "album/settings.h"
 #include "album/style_catalogue.h"
+#include "album/workspace.h"
 #include "core/job_host.h"
 
 namespace quillaby::album {
@@ -21,13 +22,20 @@ public:
     // The folder change: path of the folder browser (no trailing "/" except for "/").
     // Lists photos, empties and re-reads the album details from info.txt (or the default title),
     // rebuilds the style choices and selects the folder's style, and selects a photo.
-    // Sets main status "Photo information found." through host when info.txt exists.
+    // Sets main status "Photo information found." through host when info.txt exists. An info.txt
+    // that exists but cannot be read leaves the details empty and is recorded in detailsError, so
+    // that no job writes over it.
     // Returns false when the folder cannot be listed (the session keeps its previous folder).
     bool openFolder(const std::string& path, core::JobHost& host);
 
     const std::string& currentPath() const { return m_currentPath; }  // the folder browser's path
     std::string imageFolder() const;                                  // currentPath + "/"
-    std::string thumbnailFolder() const;                              // imageFolder + "index/"
+    // Where the current folder's album files go, worked out when the folder was opened.
+    const AlbumLayout& layout() const { return m_layout; }
+    const std::string& thumbnailFolder() const { return m_layout.thumbnailFolder; }
+
+    // Why the folder's info.txt could not be read; empty when it was read or does not exist.
+    const std::string& detailsError() const { return m_detailsError; }
 
     // Photos (File1) of the current folder, in file-name order.
     const std::vector<std::string>& photos() const { return m_photos; }
@@ -55,8 +63,10 @@ public:
 private:
     std::string m_applicationFolder;
     std::string m_currentPath;
+    AlbumLayout m_layout;
     std::vector<std::string> m_photos;
     int m_selectedPhoto = -1;
+    std::string m_detailsError;
     StyleCatalogue m_catalogue;
     int m_selectedStyle = -1;
 };

@@ -5,8 +5,17 @@
 
 namespace quillaby::album {
 
+std::string installedStyleFolder(const std::string& applicationFolder) {
+    return applicationFolder + "/HTML/";
+}
+
 std::string defaultStylePath(const std::string& applicationFolder) {
-    return applicationFolder + "/HTML/~Default.htm";
+    return installedStyleFolder(applicationFolder) + "~Default.htm";
+}
+
+std::string recordedStylePath(const std::string& path, const std::string& applicationFolder) {
+    if (path.empty() || path.front() == '/') return path;
+    return installedStyleFolder(applicationFolder) + path;
 }
 
 std::optional<std::string> joinStyleLines(const std::string& bytes) {

@@ -58,8 +58,13 @@ struct AlbumStyle {
     std::string path;
 };
 
+// ApplicationFolder/HTML/: the installed styles.
+std::string installedStyleFolder(const std::string& applicationFolder);
 // ApplicationFolder/HTML/~Default.htm
 std::string defaultStylePath(const std::string& applicationFolder);
+// A style path as an info.txt records it: a relative one names a file of the installed style
+// folder, as the style list does (never one of the working folder); others stay as they are.
+std::string recordedStylePath(const std::string& path, const std::string& applicationFolder);
 
 // Joins the lines of a style file's bytes with CR LF as described above; nullopt for no line.
 std::optional<std::string> joinStyleLines(const std::string& bytes);

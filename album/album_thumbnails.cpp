@@ -1,24 +1,28 @@
 #include "album/album_thumbnails.h"
 
 #include "album/current_thumbnails.h"
+#include "album/index_image_source.h"
 #include "album/workspace.h"
 
 namespace quillaby::album {
 
 std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
-    const std::string indexImage = indexImagePath(job.imageFolder);
-    if (indexImage.empty()) return std::nullopt;
+    const AlbumLayout& layout = job.layout;
+    if (!layout.collection) return std::nullopt;
 
     imaging::ThumbnailJob thumbnails;
-    thumbnails.thumbnailFolder = thumbnailFolder(job.imageFolder);
+    thumbnails.thumbnailFolder = layout.thumbnailFolder;
     thumbnails.photos.reserve(job.photos.size());
     for (const std::string& name : job.photos)
-        thumbnails.photos.push_back({name, job.imageFolder + name, thumbnailPath(job.imageFolder, name)});
+        thumbnails.photos.push_back({name, job.imageFolder + name, thumbnailPath(layout, name)});
     for (const std::string& name : job.movies)
         thumbnails.movies.push_back(
-            {name, moviePlaceholderPath(job.applicationFolder, name), thumbnailPath(job.imageFolder, name)});
-    const std::string& source = job.details.indexImageSource;
-    thumbnails.indexImage = imaging::IndexImageTarget{source, job.imageFolder + source, indexImage};
+            {name, moviePlaceholderPath(job.applicationFolder, name), thumbnailPath(layout, name)});
+    // A source that is no bare name of this folder's (withUsableIndexImageSource) makes nothing.
+    const std::string source =
+        isIndexImageSourceName(job.details.indexImageSource) ? job.details.indexImageSource : "";
+    thumbnails.indexImage =
+        imaging::IndexImageTarget{source, job.imageFolder + source, layout.collection->indexImage};
     thumbnails.damagedPlaceholder = damagedPhotoPath(job.applicationFolder);
     thumbnails.thumbnailSize = job.settings.thumbnailSize;
     thumbnails.indexImageLongSide = imaging::indexImageLongSide(job.settings.indexImageSize);
@@ -26,10 +30,12 @@ std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
     return thumbnails;
 }
 
-core::JobResult createThumbnails(const AlbumJob& job, core::JobHost& host, AbandonedFiles abandoned) {
+core::JobResult createThumbnails(const AlbumJob& requested, core::JobHost& host, AbandonedFiles abandoned) {
+    if (!requested.detailsError.empty()) return unreadableDetailsStop(requested, host);
+    const AlbumJob job = withUsableIndexImageSource(requested, host);
     const auto thumbnails = thumbnailJob(job);
     if (!thumbnails) return noCollectionStop(host);
-    if (abandoned == AbandonedFiles::Remove) removeAbandonedFiles(job.imageFolder);
+    if (abandoned == AbandonedFiles::Remove) removeAbandonedFiles(job.layout);
     return imaging::createThumbnails(*thumbnails, host);
 }
 

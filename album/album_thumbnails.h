@@ -11,7 +11,9 @@ namespace quillaby::album {
 // without collection folder, which has no place for its index image.
 std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job);
 
-// Runs it; a folder without collection folder stops with the warning of noCollectionStop.
+// Runs it; a folder without collection folder stops with the warning of noCollectionStop, one whose
+// info.txt cannot be read with that of unreadableDetailsStop. An index-image source that is no
+// photo of the folder is refused (withUsableIndexImageSource).
 core::JobResult createThumbnails(const AlbumJob& job, core::JobHost& host,
                                  AbandonedFiles abandoned = AbandonedFiles::Remove);
 

@@ -104,4 +104,9 @@ std::string htmlNameText(std::string_view name) { return escape(name, false); }
 
 std::string htmlNameLink(std::string_view name) { return escape(name, true); }
 
+bool mayReadAsScheme(std::string_view link) {
+    const size_t colon = link.find(':');
+    return colon != std::string_view::npos && link.find('/') > colon;
+}
+
 }  // namespace quillaby::album

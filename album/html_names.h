@@ -18,4 +18,8 @@ std::string htmlNameText(std::string_view name);
 // In text form such bytes show as U+FFFD.
 std::string htmlNameLink(std::string_view name);
 
+// Whether a browser could read the relative link as starting with a URL scheme: its first path
+// segment holds a ":" ("javascript:x.htm"). Such a link is written after "./".
+bool mayReadAsScheme(std::string_view link);
+
 }  // namespace quillaby::album

@@ -1,5 +1,6 @@
 #include "album/page_writer.h"
 
+#include "album/html_names.h"
 #include "album/workspace.h"
 
 namespace quillaby::album {
@@ -29,9 +30,9 @@ void PageWriter::writeCell(const PictureCell& cell) {
     ++m_column;
 
     m_page += "<a href=\"";
-    m_page += cell.href;
+    appendLink(cell.href);
     m_page += "\"><img src=\"";
-    m_page += cell.src;
+    appendLink(cell.src);
     m_page += "\" width=\"";
     m_page += std::to_string(cell.box.width);
     m_page += "\" height=\"";
@@ -41,6 +42,11 @@ void PageWriter::writeCell(const PictureCell& cell) {
     m_page += "\" align=\"middle\" border=\"0\"></a>";
     m_page += m_segments[TemplateSegments::PictureText];
     m_page += cell.caption;
+}
+
+void PageWriter::appendLink(std::string_view link) {
+    if (mayReadAsScheme(link)) m_page += "./";
+    m_page += link;
 }
 
 std::string PageWriter::finish(size_t count, std::string_view noun, std::string_view date) {

@@ -16,9 +16,11 @@
 namespace quillaby::album {
 
 struct PictureCell {
-    std::string href;  // link form (see html_names.h)
-    std::string src;   // link form
-    std::string alt;   // text form
+    // Link form (see html_names.h), relative to the page; written after "./" where a browser
+    // could take its start for a URL scheme.
+    std::string href;
+    std::string src;
+    std::string alt;  // text form
     imaging::PixelSize box;
     std::string caption;  // as it goes into the page
 };
@@ -35,6 +37,8 @@ public:
     void reserve(size_t bytes) { m_page.reserve(bytes); }
 
 private:
+    void appendLink(std::string_view link);
+
     const TemplateSegments& m_segments;
     int m_cellsPerRow;
     int m_column = 0;  // cells in the current row so far

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "album/folder_date_title.h"
+#include "album/html_names.h"
 #include "album/workspace.h"
 #include "core/atomic_file.h"
 
@@ -79,7 +80,8 @@ std::string titleOnOneLine(const std::string& text) {
 
 std::string defaultAlbumTitle(const std::string& folderName, const core::JobHost& host) {
     if (auto date = folderDateTitle(folderName, host)) return *date;
-    return folderName;
+    // The title is HTML, as typed; a folder's name is text and must not become markup.
+    return htmlNameText(folderName);
 }
 
 }  // namespace quillaby::album

@@ -40,8 +40,8 @@ std::string descriptionToHtml(const std::string& text);
 // A title on one line: every CR LF, CR or LF becomes a space.
 std::string titleOnOneLine(const std::string& text);
 
-// The title of a folder without "info.txt": its folder date in the long date format, else the
-// folder name.
+// The title of a folder without "info.txt", in the HTML form the title field holds: its folder
+// date in the long date format, else the folder name as text (htmlNameText).
 std::string defaultAlbumTitle(const std::string& folderName, const core::JobHost& host);
 
 // Splits text into lines: CR LF or a lone CR ends a line, a lone LF stays inside; text after the

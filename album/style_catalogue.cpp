@@ -1,5 +1,6 @@
 #include "album/style_catalogue.h"
 
+#include "album/album_style.h"
 #include "album/workspace.h"
 
 namespace quillaby::album {
@@ -22,19 +23,18 @@ std::vector<StyleEntry> stylesIn(const std::string& folder) {
 }  // namespace
 
 void StyleCatalogue::loadInstalled(const std::string& applicationFolder) {
-    m_installed = stylesIn(applicationFolder + "/HTML/");
+    m_installed = stylesIn(installedStyleFolder(applicationFolder));
     m_choices = m_installed;
     m_choices.insert(m_choices.end(), m_local.begin(), m_local.end());
 }
 
-void StyleCatalogue::buildForFolder(const std::string& currentPath, const std::string& applicationFolder) {
+void StyleCatalogue::buildForFolder(const AlbumLayout& layout, const std::string& applicationFolder) {
     m_local.clear();
     m_choices.clear();
     // The application folder itself is no photo folder and gets no local styles; nor does the
     // root, which has no collection.
-    if (currentPath != applicationFolder) {
-        if (const auto collection = collectionFolder(currentPath)) m_local = stylesIn(*collection + "HTML/");
-    }
+    if (layout.imageFolder != folderWithSlash(applicationFolder) && layout.collection)
+        m_local = stylesIn(layout.collection->styleFolder);
     m_choices = m_installed;
     m_choices.insert(m_choices.end(), m_local.begin(), m_local.end());
 }

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "album/workspace.h"
+
 namespace quillaby::album {
 
 struct StyleEntry {
@@ -14,8 +16,8 @@ struct StyleEntry {
 class StyleCatalogue {
 public:
     void loadInstalled(const std::string& applicationFolder);
-    // Rebuilds the local styles and the choices for the folder browser's current path.
-    void buildForFolder(const std::string& currentPath, const std::string& applicationFolder);
+    // Rebuilds the local styles and the choices for the folder of layout.
+    void buildForFolder(const AlbumLayout& layout, const std::string& applicationFolder);
 
     const std::vector<StyleEntry>& choices() const { return m_choices; }
 

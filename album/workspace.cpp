@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "core/atomic_file.h"
 #include "core/file_kinds.h"
@@ -32,6 +33,23 @@ core::Result<FileNames> listMatching(const std::string& folder, const std::vecto
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return core::fileNameLess(a, b); });
     return names;
+}
+
+bool entryExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// The entry of folder named name in other letters; of several, the first in byte order, so the
+// answer does not depend on the order the folder lists them in.
+std::optional<std::string> entryIgnoringCase(const std::string& folder, const std::string& name) {
+    std::optional<std::string> found;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string entry = it->path().filename().string();
+        if (core::equalsIgnoringCase(entry, name) && (!found || entry < *found)) found = std::move(entry);
+    }
+    return found;
 }
 
 }  // namespace
@@ -78,14 +96,15 @@ std::string lastName(const std::string& path) {
     return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
 }
 
-std::optional<std::string> collectionFolder(const std::string& imageFolder) {
-    std::string trimmed = imageFolder;
-    while (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
+namespace {
+
+// The folder that holds the image folder (a trimmed path), ending in "/"; none for the root and
+// for the top folder of a mounted file system (a card, a disk), which is the root of its own
+// drive: the folder above it belongs to another file system and is no collection.
+std::optional<std::string> collectionFolder(const std::string& trimmed) {
     const size_t slash = trimmed.rfind('/');
     if (trimmed.empty() || slash == std::string::npos) return std::nullopt;
     std::string parent = trimmed.substr(0, slash + 1);
-    // A mounted file system's top folder (a card, a disk) is the root of its own drive: the folder
-    // above it belongs to another file system and is no collection.
     struct stat folderStat {
     }, parentStat{};
     if (::stat(trimmed.c_str(), &folderStat) == 0 && ::stat(parent.c_str(), &parentStat) == 0 &&
@@ -94,44 +113,61 @@ std::optional<std::string> collectionFolder(const std::string& imageFolder) {
     return parent;
 }
 
-std::optional<std::string> albumFolder(const std::string& imageFolder) {
-    auto collection = collectionFolder(imageFolder);
-    if (!collection) return std::nullopt;
-    return *collection + "Album/";
+std::string withoutTrailingSlashes(std::string path) {
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    return path;
 }
 
-std::string albumPagePath(const std::string& imageFolder) {
-    auto album = albumFolder(imageFolder);
-    return album ? *album + lastName(imageFolder) + ".htm" : std::string();
+}  // namespace
+
+AlbumLayout albumLayout(const std::string& imageFolder) {
+    AlbumLayout layout;
+    const std::string trimmed = withoutTrailingSlashes(imageFolder);
+    layout.imageFolder = trimmed + "/";
+    layout.folderName = lastName(trimmed);
+    layout.infoFile = infoFileOf(layout.imageFolder);
+    layout.thumbnailLink = "index/";
+    layout.thumbnailFolder = layout.imageFolder + layout.thumbnailLink;
+    layout.webFolder = layout.thumbnailFolder + "web/";
+
+    const auto folder = collectionFolder(trimmed);
+    if (!folder) return layout;
+    AlbumLayout::Collection& collection = layout.collection.emplace();
+    collection.folder = *folder;
+    collection.infoFile = infoFileOf(collection.folder);
+    collection.styleFolder = collection.folder + "HTML/";
+    collection.albumFolder = collection.folder + "Album/";
+    collection.imgFolder = collection.albumFolder + "img/";
+    collection.imgLink = "img\\";
+    collection.pageName = layout.folderName + ".htm";
+    collection.albumPage = collection.albumFolder + collection.pageName;
+    collection.indexPage = collection.albumFolder + kIndexPageName;
+    collection.indexImage = collection.imgFolder + layout.folderName + ".jpg";
+    collection.lockFile = collection.albumFolder + ".quillaby.lock";
+    return layout;
 }
 
-std::string albumIndexPagePath(const std::string& imageFolder) {
-    auto album = albumFolder(imageFolder);
-    return album ? *album + kIndexPageName : std::string();
+bool albumPageIsIndexPage(const AlbumLayout& layout) {
+    return core::equalsIgnoringCase(layout.folderName + ".htm", kIndexPageName);
 }
 
-bool albumPageIsIndexPage(const std::string& imageFolder) {
-    return core::equalsIgnoringCase(lastName(imageFolder) + ".htm", kIndexPageName);
-}
+std::string infoFileOf(const std::string& folder) { return folder + "info.txt"; }
 
-std::string collectionLockPath(const std::string& imageFolder) {
-    auto album = albumFolder(imageFolder);
-    return album ? *album + ".quillaby.lock" : std::string();
-}
-
-std::string indexImagePath(const std::string& imageFolder) {
-    auto album = albumFolder(imageFolder);
-    return album ? *album + "img/" + lastName(imageFolder) + ".jpg" : std::string();
+std::optional<std::string> imageFolderOfAlbumPage(const std::string& page) {
+    // The page lies in COLLECTION/Album/: the collection is the folder above the page's folder.
+    const size_t slash = page.rfind('/');
+    if (slash == std::string::npos || slash == 0) return std::nullopt;
+    const size_t above = page.rfind('/', slash - 1);
+    if (above == std::string::npos) return std::nullopt;
+    std::string name = page.substr(slash + 1);
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+    return page.substr(0, above + 1) + name + "/";
 }
 
 std::string thumbnailName(const std::string& name) { return core::thumbnailName(name); }
 
-std::string thumbnailFolder(const std::string& imageFolder) {
-    return folderWithSlash(imageFolder) + "index/";
-}
-
-std::string thumbnailPath(const std::string& imageFolder, const std::string& name) {
-    return thumbnailFolder(imageFolder) + thumbnailName(name);
+std::string thumbnailPath(const AlbumLayout& layout, const std::string& name) {
+    return layout.thumbnailFolder + thumbnailName(name);
 }
 
 std::string moviePlaceholderPath(const std::string& applicationFolder, const std::string& movieName) {
@@ -146,14 +182,24 @@ std::string damagedPhotoPath(const std::string& applicationFolder) {
 
 std::string resolveIgnoringCase(const std::string& path) {
     if (path.empty() || fileExists(path)) return path;
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const auto entries = listAllFiles(folder);
-    if (!entries) return path;
-    for (const std::string& entry : *entries)
-        if (core::equalsIgnoringCase(entry, name)) return path.substr(0, path.size() - name.size()) + entry;
-    return path;
+    // Component by component, so that a folder written in other letters is found as well.
+    std::string resolved = path.front() == '/' ? "/" : "";
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        const std::string part = path.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty() || part == ".") continue;
+        std::string next = resolved + part;
+        if (part != ".." && !entryExists(next)) {
+            const auto match = entryIgnoringCase(resolved.empty() ? "." : resolved, part);
+            if (!match) return path;
+            next = resolved + *match;
+        }
+        resolved = slash < path.size() ? next + "/" : next;
+    }
+    return fileExists(resolved) ? resolved : path;
 }
 
 bool fileExists(const std::string& path) {
@@ -166,12 +212,12 @@ bool folderExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-void removeAbandonedFiles(const std::string& imageFolder) {
-    core::removeAbandonedTemporaryFiles(imageFolder);
-    core::removeAbandonedTemporaryFiles(thumbnailFolder(imageFolder));
-    if (const auto album = albumFolder(imageFolder)) {
-        core::removeAbandonedTemporaryFiles(*album);
-        core::removeAbandonedTemporaryFiles(*album + "img/");
+void removeAbandonedFiles(const AlbumLayout& layout) {
+    core::removeAbandonedTemporaryFiles(layout.imageFolder);
+    core::removeAbandonedTemporaryFiles(layout.thumbnailFolder);
+    if (layout.collection) {
+        core::removeAbandonedTemporaryFiles(layout.collection->albumFolder);
+        core::removeAbandonedTemporaryFiles(layout.collection->imgFolder);
     }
 }
 

@@ -43,32 +43,59 @@ std::string folderWithSlash(const std::string& currentPath);
 // The last name of a folder path ("" for "/").
 std::string lastName(const std::string& path);
 
-// The folder that holds the image folder, ending in "/". The root "/" and the top folder of any
-// mounted file system have none: an album can only be made for a folder inside another folder. Accepts the
-// image folder with or without "/".
-std::optional<std::string> collectionFolder(const std::string& imageFolder);
-// collectionFolder + "Album/".
-std::optional<std::string> albumFolder(const std::string& imageFolder);
-// The album page of an image folder: AlbumFolder + folder name + ".htm"; "" at the root.
-std::string albumPagePath(const std::string& imageFolder);
-// The album index page's name, and its path AlbumFolder + "index.htm" ("" at the root).
+// Where the files of one image folder's album go. Worked out once (one look at the file system)
+// when a folder is opened; a job takes it with its other values and every step reads it.
+struct AlbumLayout {
+    std::string imageFolder;      // ends in "/"
+    std::string folderName;       // its last name ("" for "/")
+    std::string infoFile;         // imageFolder + "info.txt": the album's details
+    std::string thumbnailFolder;  // imageFolder + "index/"
+    std::string thumbnailLink;    // "index/": the thumbnail folder as a page links it from imageFolder
+    // thumbnailFolder + "web/": copies made for browsers that cannot show the original, named by the
+    // whole file name plus their own extension (IMG_0001.HEIC.jpg, IMG_0003.MOV.mp4).
+    std::string webFolder;
+
+    // The output of the collection the image folder belongs to. The root "/" and the top folder of
+    // any mounted file system have none: an album can only be made for a folder inside another.
+    struct Collection {
+        std::string folder;       // CollectionFolder: the folder that holds imageFolder, ends in "/"
+        std::string infoFile;     // folder + "info.txt": the album index page's details
+        std::string styleFolder;  // folder + "HTML/": the collection's own styles
+        std::string albumFolder;  // folder + "Album/"
+        std::string imgFolder;    // albumFolder + "img/": style resources and index images
+        std::string imgLink;      // "img\\": imgFolder as the index page links it (browsers read "/")
+        std::string pageName;     // folderName + ".htm"
+        std::string albumPage;    // albumFolder + pageName
+        std::string indexPage;    // albumFolder + "index.htm"
+        std::string indexImage;   // imgFolder + folderName + ".jpg": the album's picture on the index page
+        // The advisory lock a run holds from listing albumFolder until its index page is written, so
+        // that sibling runs of one collection do not drop each other's albums: hidden, matched by no
+        // listing pattern, and there only while a run holds it.
+        std::string lockFile;
+    };
+    std::optional<Collection> collection;
+};
+
+// The layout of an image folder (with or without its trailing "/").
+AlbumLayout albumLayout(const std::string& imageFolder);
+
+// The album index page's name.
 inline constexpr const char* kIndexPageName = "index.htm";
-std::string albumIndexPagePath(const std::string& imageFolder);
 // Whether the image folder's album page would be the album index page: a folder named "index",
 // letter case ignored, as the index compiler and case-blind file systems and servers see it.
-bool albumPageIsIndexPage(const std::string& imageFolder);
-// The advisory lock a run holds from listing AlbumFolder until its index page is written, so that
-// sibling runs of one collection do not drop each other's albums: AlbumFolder + ".quillaby.lock",
-// hidden, matched by no listing pattern, and there only while a run holds it; "" at the root.
-std::string collectionLockPath(const std::string& imageFolder);
-// AlbumFolder + "img/" + folder name + ".jpg": the album's picture on the index page; "" at the root.
-std::string indexImagePath(const std::string& imageFolder);
+bool albumPageIsIndexPage(const AlbumLayout& layout);
+
+// The details file of a folder (ends in "/"): folder + "info.txt".
+std::string infoFileOf(const std::string& folder);
+
+// The image folder an album page stands for: COLLECTION/Album/NAME.htm gives COLLECTION/NAME/ (a
+// page name without "." stays whole); nothing when the page has no collection folder above it.
+std::optional<std::string> imageFolderOfAlbumPage(const std::string& page);
 
 // The thumbnail of a photo or movie, named by the table of kinds (core::thumbnailName: Beach.JPEG
-// -> Beach.jpg, IMG_0001.HEIC -> IMG_0001.HEIC.jpg), in ImageFolder + "index/".
+// -> Beach.jpg, IMG_0001.HEIC -> IMG_0001.HEIC.jpg), in the thumbnail folder.
 std::string thumbnailName(const std::string& name);
-std::string thumbnailFolder(const std::string& imageFolder);
-std::string thumbnailPath(const std::string& imageFolder, const std::string& name);
+std::string thumbnailPath(const AlbumLayout& layout, const std::string& name);
 
 // The pictures of the application folder: a movie's placeholder (AVI.jpg for "*.avi", MPEG.jpg
 // for the others) and the stand-in of an album without index image.
@@ -77,8 +104,9 @@ std::string noImagePath(const std::string& applicationFolder);
 // The stand-in thumbnail of a photo that cannot be decoded.
 std::string damagedPhotoPath(const std::string& applicationFolder);
 
-// path itself when it names a file, else the entry of its folder whose name matches ignoring
-// letter case, else path unchanged.
+// path itself when it names a file, else the file it names when each of its folders and its name
+// are matched ignoring letter case ("/x/html/classic.htm" finds "/x/HTML/Classic.htm"), else path
+// unchanged.
 std::string resolveIgnoringCase(const std::string& path);
 
 bool fileExists(const std::string& path);    // a regular file (symbolic links followed)
@@ -87,7 +115,7 @@ bool folderExists(const std::string& path);  // a directory (symbolic links foll
 // What killed runs left in the folders that the jobs of an image folder write (the image folder,
 // its thumbnail folder, AlbumFolder and its img folder): their abandoned temporary files are
 // removed (core/atomic_file.h). Every job runs this first.
-void removeAbandonedFiles(const std::string& imageFolder);
+void removeAbandonedFiles(const AlbumLayout& layout);
 // For a job run inside another (Create Photo Album runs the other two), which has removed them.
 enum class AbandonedFiles { Remove, AlreadyRemoved };
 

@@ -21,6 +21,7 @@
 #include "cli/terminal_job_host.h"
 #include "imaging/vips_runtime.h"
 #include "shell/settings_file.h"
+#include "shell/settings_folder.h"
 
 namespace fs = std::filesystem;
 using namespace quillaby;
@@ -35,7 +36,8 @@ constexpr int kExitUsage = 2;
 album::Settings loadSettings(const std::string& applicationFolder) {
     album::Settings settings = album::defaultSettings(applicationFolder);
     shell::SettingsFileListener ignoreWindow;
-    shell::loadSettingsFile(shell::settingsFilePath(applicationFolder, "quillaby"), settings, ignoreWindow);
+    shell::loadSettingsFile(shell::settingsFilePath(shell::settingsFolder(applicationFolder), "quillaby"),
+                            settings, ignoreWindow);
     return settings;
 }
 
@@ -101,6 +103,7 @@ public:
             return false;
         }
         if (!applyDetails(folder)) return false;
+        m_host.setFolder(folder);
 
         album::AlbumJob job = album::albumJob(m_session);
         m_options.applyTo(job);
@@ -111,16 +114,16 @@ public:
                 album::AlbumResult compiled = album::compileAlbum(job, m_host);
                 m_session.selectedStyle = compiled.styleUsed;
                 result = compiled;
-                written = album::albumPagePath(job.imageFolder);
+                if (job.layout.collection) written = job.layout.collection->albumPage;
                 break;
             }
             case cli::Command::Thumbnails:
                 result = album::createThumbnails(job, m_host);
-                written = album::thumbnailFolder(job.imageFolder);
+                written = job.layout.thumbnailFolder;
                 break;
             case cli::Command::Index:
                 result = album::compileAlbumIndex(job, m_host);
-                written = album::albumIndexPagePath(job.imageFolder);
+                if (job.layout.collection) written = job.layout.collection->indexPage;
                 break;
             default:
                 return false;
@@ -191,14 +194,15 @@ int main(int argc, char** argv) {
 
     imaging::setVipsProgramName(argv[0]);
     if (options.command == cli::Command::Queue) {
-        cli::QueueServer::installStopHandler();
+        cli::TerminalJobHost::installInterruptHandler();
         // Each folder taken is made as `album FOLDER` would make it.
         cli::CliOptions albumOptions = options;
         albumOptions.command = cli::Command::Album;
         Runner runner(albumOptions, album::applicationFolder());
-        cli::QueueServer server(album::applicationFolder(), [&runner](const std::string& folder) {
-            return runner.runFolder(absoluteFolder(folder));
-        });
+        cli::QueueServer server(
+            shell::settingsFolder(album::applicationFolder()),
+            [&runner](const std::string& folder) { return runner.runFolder(absoluteFolder(folder)); },
+            [] { return cli::TerminalJobHost::interrupted(); });
         return server.serve(options.once) ? kExitOk : kExitFailed;
     }
     cli::TerminalJobHost::installInterruptHandler();

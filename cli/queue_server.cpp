@@ -1,14 +1,11 @@
 #include "cli/queue_server.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <atomic>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <optional>
+#include <thread>
+#include <vector>
 
-#include "album/workspace.h"
 #include "shell/instance_lock.h"
 #include "shell/queue_file.h"
 
@@ -16,58 +13,90 @@ namespace quillaby::cli {
 
 namespace {
 
-std::atomic<int> g_stopRequests{0};
-
-void onStop(int) {
-    if (g_stopRequests.fetch_add(1) >= 1) _exit(130);
-}
-
 // The window's timer interval: a line queued now is taken within this time.
-constexpr long kPollNanoseconds = 50'000'000;
-// With --once, how many looks in a row may find the queue file there but not to be taken (another
-// process holds its lock) before the server gives up on it.
+constexpr int kPollMs = 50;
+// After a failed take, the first pause and the longest one.
+constexpr int kFirstBackOffMs = 1000;
+constexpr int kLongestBackOffMs = 30000;
+// With --once, how many looks in a row may find the queue busy (another process holds its lock)
+// before the server gives up on it.
 constexpr int kBusyLooks = 200;
 
-// Returns early when a signal arrives.
-void pause() {
-    const timespec interval{0, kPollNanoseconds};
-    ::nanosleep(&interval, nullptr);
-}
+void printMessage(const std::string& text) { std::fprintf(stderr, "quillaby-cli: %s\n", text.c_str()); }
 
 }  // namespace
 
-QueueServer::QueueServer(std::string applicationFolder, FolderJob job)
-    : m_applicationFolder(std::move(applicationFolder)), m_job(std::move(job)) {}
+QueueServer::QueueServer(std::string settingsFolder, FolderJob job, StopRequested stopRequested)
+    : m_settingsFolder(std::move(settingsFolder)),
+      m_job(std::move(job)),
+      m_stopRequested(std::move(stopRequested)) {}
 
-void QueueServer::installStopHandler() {
-    struct sigaction action {};
-    action.sa_handler = onStop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+void QueueServer::wait(int milliseconds) const {
+    for (int waited = 0; waited < milliseconds && !m_stopRequested(); waited += kPollMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(kPollMs, milliseconds - waited)));
 }
 
 bool QueueServer::serve(bool once) {
-    const shell::QueueFile queue(shell::queueFilePath(m_applicationFolder));
-    shell::InstanceLock instance(QString::fromStdString(m_applicationFolder));
+    const shell::QueueFile queue(shell::queueFilePath(m_settingsFolder));
+    shell::InstanceLock instance(QString::fromStdString(m_settingsFolder));
     bool allMade = true;
-    int busyLooks = 0;
-    while (g_stopRequests.load() == 0) {
-        instance.take();
-        const std::optional<std::string> folder = queue.takeFirstLine(true);
-        if (!folder) {
-            if (once && (!album::fileExists(queue.path()) || ++busyLooks > kBusyLooks)) break;
-            pause();
+    // Makes the album of a line taken; the line stays held for the next server when stopped.
+    auto serveLine = [&](shell::QueueTake& taken) {
+        if (taken.kind == shell::QueueTake::Kind::Refused) {
+            printMessage(taken.message);
+            allMade = false;
+            return;
+        }
+        if (taken.line.empty()) return;
+        const bool made = m_job(taken.line);
+        if (!made && m_stopRequested()) taken.held.keepForNextServer();
+        allMade = made && allMade;
+        std::fflush(stdout);
+    };
+
+    instance.take();
+    std::vector<shell::QueueTake> reclaimed = queue.reclaimAbandoned();
+    for (shell::QueueTake& taken : reclaimed) {
+        if (m_stopRequested()) {
+            taken.held.keepForNextServer();
             continue;
         }
-        busyLooks = 0;
-        if (folder->empty()) continue;
-        allMade = m_job(*folder) && allMade;
-        std::fflush(stdout);
+        serveLine(taken);
     }
-    if (once && album::fileExists(queue.path()) && busyLooks > kBusyLooks) {
-        std::fprintf(stderr, "quillaby-cli: cannot take from %s\n", queue.path().c_str());
-        return false;
+
+    bool failing = false;  // the last take failed: a failure is reported once, not at every try
+    int backOffMs = kFirstBackOffMs;
+    int busyLooks = 0;
+    while (!m_stopRequested()) {
+        instance.take();
+        shell::QueueTake taken = queue.take(true, m_stopRequested);
+        switch (taken.kind) {
+            case shell::QueueTake::Kind::Nothing:
+                if (once) return allMade;
+                wait(kPollMs);
+                continue;
+            case shell::QueueTake::Kind::Busy:
+                if (once && ++busyLooks > kBusyLooks) {
+                    printMessage("cannot take from " + queue.path() + ": another process holds its lock");
+                    return false;
+                }
+                wait(kPollMs);
+                continue;
+            case shell::QueueTake::Kind::Failed:
+                if (!failing) printMessage(taken.message);
+                if (once) return false;
+                failing = true;
+                wait(backOffMs);
+                backOffMs = std::min(backOffMs * 2, kLongestBackOffMs);
+                continue;
+            case shell::QueueTake::Kind::Line:
+            case shell::QueueTake::Kind::Refused:
+                break;
+        }
+        failing = false;
+        backOffMs = kFirstBackOffMs;
+        busyLooks = 0;
+        serveLine(taken);
     }
     return allMade;
 }

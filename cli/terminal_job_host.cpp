@@ -53,7 +53,10 @@ void TerminalJobHost::installInterruptHandler() {
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
+
+bool TerminalJobHost::interrupted() { return g_interrupts.load() > 0; }
 
 void TerminalJobHost::setProgressStatus(const std::string& text) {
     m_status = text;
@@ -65,13 +68,15 @@ void TerminalJobHost::doPercent(int progressPercent) {
     drawBar();
 }
 
-bool TerminalJobHost::cancelRequested() const { return g_interrupts.load() > 0; }
+bool TerminalJobHost::cancelRequested() const { return interrupted(); }
 
 void TerminalJobHost::setMainStatus(const std::string&) {}
 
 bool TerminalJobHost::askYesNo(const std::string&) { return false; }
 
-void TerminalJobHost::showInformation(const std::string& text) { printError(text); }
+void TerminalJobHost::showInformation(const std::string& text) {
+    printError(m_folder.empty() ? text : m_folder + ": " + text);
+}
 
 void TerminalJobHost::showWarning(const std::string& text) { printError("warning: " + text); }
 

@@ -29,13 +29,18 @@ public:
     std::string longDate(const core::CalendarDate& date) const override;
     std::string shortDate(const core::CalendarDate& date) const override;
 
+    // The folder a job works on: its information messages name it, since a run serves many.
+    void setFolder(std::string folder) { m_folder = std::move(folder); }
+
     // Removes the bar so that ordinary output starts on a clean line.
     void clearBar();
     // Prints a line on stderr, below the bar.
     void printError(const std::string& text);
 
-    // Routes Ctrl-C to cancelRequested (a second Ctrl-C ends the program at once).
+    // Routes Ctrl-C and SIGTERM to cancelRequested: the job stops after the current photo (a
+    // second one ends the program at once).
     static void installInterruptHandler();
+    static bool interrupted();
 
 private:
     void drawBar();
@@ -45,6 +50,7 @@ private:
     bool m_barShown = false;
     int m_percent = 0;
     std::string m_status;
+    std::string m_folder;
     std::chrono::steady_clock::time_point m_lastDraw;
 };
 

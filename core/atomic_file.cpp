@@ -123,8 +123,11 @@ std::atomic<bool> unnamedFilesUsable{::access("/proc/self/fd", X_OK) == 0};
 // once its content is on disk, so a kill before that leaves nothing behind.
 // Returns nullopt when an unnamed file cannot be had or named here: then the caller goes on with a
 // named one.
+// late holds what lateContent gave to an earlier attempt: it is written after content, and what
+// lateContent gives now is added to it, so that a second attempt loses nothing already asked for.
 std::optional<Status> writeThrough(Naming naming, const std::string& path, std::string_view content,
-                                   const std::function<std::string()>& lateContent, const struct stat* old) {
+                                   const std::function<std::string()>& lateContent, std::string& late,
+                                   const struct stat* old, mode_t newFileLimit) {
     auto fail = [&](int errnum) { return Failure{systemError("Cannot write", path, errnum)}; };
 
     std::string temporary;
@@ -150,14 +153,21 @@ std::optional<Status> writeThrough(Naming naming, const std::string& path, std::
         return fail(errnum);
     };
 
-    if (old) ::fchmod(file.get(), old->st_mode & 07777);
-    if (!writeAll(file.get(), content)) return discard(errno);
+    if (old) {
+        ::fchmod(file.get(), old->st_mode & 07777);
+    } else if ((newFileLimit & 07777) != 07777) {
+        struct stat made {};
+        if (::fstat(file.get(), &made) != 0 || ::fchmod(file.get(), made.st_mode & newFileLimit & 07777) != 0)
+            return discard(errno);
+    }
+    if (!writeAll(file.get(), content) || !writeAll(file.get(), late)) return discard(errno);
     if (::fsync(file.get()) != 0) return discard(errno);
     // Asked after each sync, so that nothing slow lies between its last empty answer and the rename.
     while (lateContent) {
-        const std::string late = lateContent();
-        if (late.empty()) break;
-        if (!writeAll(file.get(), late)) return discard(errno);
+        const std::string more = lateContent();
+        if (more.empty()) break;
+        late += more;
+        if (!writeAll(file.get(), more)) return discard(errno);
         if (::fsync(file.get()) != 0) return discard(errno);
     }
     if (naming == Naming::Unnamed && !nameUnnamedFile(file.get(), path, temporary)) {
@@ -183,29 +193,87 @@ std::optional<Status> writeThrough(Naming naming, const std::string& path, std::
     return Status{};
 }
 
-}  // namespace
-
-Status writeFileAtomically(const std::string& path, std::string_view content) {
-    return writeFileAtomically(path, content, {});
-}
-
-Status writeFileAtomically(const std::string& path, std::string_view content,
-                           const std::function<std::string()>& lateContent) {
+// newFileLimit: the permission bits a file that did not exist before may have at most.
+Status writeFile(const std::string& path, std::string_view content,
+                 const std::function<std::string()>& lateContent, mode_t newFileLimit) {
     struct stat old {};
     const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     if (replacing && (old.st_mode & S_IWUSR) == 0) return Failure{systemError("Cannot write", path, EACCES)};
 
     std::optional<Status> written;
-    if (unnamedFilesUsable.load(std::memory_order_relaxed)) {
-        written = writeThrough(Naming::Unnamed, path, content, lateContent, replacing ? &old : nullptr);
-        // Late content, once taken, cannot be asked for again: no second attempt then.
-        if (!written && lateContent) return Failure{systemError("Cannot write", path, EPERM)};
-    }
+    std::string late;
+    if (unnamedFilesUsable.load(std::memory_order_relaxed))
+        written = writeThrough(Naming::Unnamed, path, content, lateContent, late, replacing ? &old : nullptr,
+                               newFileLimit);
     if (!written)
-        written = writeThrough(Naming::Named, path, content, lateContent, replacing ? &old : nullptr);
+        written = writeThrough(Naming::Named, path, content, lateContent, late, replacing ? &old : nullptr,
+                               newFileLimit);
     if (!*written) return *written;
     // Make the rename itself durable; a failure here cannot undo the write, so it is not reported.
     const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return {};
+}
+
+}  // namespace
+
+Status writeFileAtomically(const std::string& path, std::string_view content) {
+    return writeFile(path, content, {}, 07777);
+}
+
+Status writeFileAtomically(const std::string& path, std::string_view content,
+                           const std::function<std::string()>& lateContent) {
+    return writeFile(path, content, lateContent, 07777);
+}
+
+Result<std::unique_ptr<StagedFile>> StagedFile::create(const std::string& target) {
+    auto fail = [&](int errnum) { return Failure{systemError("Cannot write", target, errnum)}; };
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && (old.st_mode & S_IWUSR) == 0)
+        return fail(EACCES);
+    std::string temporary;
+    int fd = -1;
+    if (unnamedFilesUsable.load(std::memory_order_relaxed)) {
+        // Read and write: the path under /proc opens with the access the file was made with.
+        fd = ::open(folderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return fail(errno);
+        if (fd >= 0) ::flock(fd, LOCK_EX);
+    }
+    if (fd < 0) {
+        fd = openNamedTemporary(target, temporary);
+        if (fd < 0) return fail(errno);
+    }
+    return std::unique_ptr<StagedFile>(new StagedFile(target, fd, std::move(temporary)));
+}
+
+StagedFile::StagedFile(std::string target, int fd, std::string temporary)
+    : m_target(std::move(target)),
+      m_fd(fd),
+      m_temporary(std::move(temporary)),
+      m_path(m_temporary.empty() ? "/proc/self/fd/" + std::to_string(fd) : m_temporary) {}
+
+StagedFile::~StagedFile() {
+    if (m_fd < 0) return;
+    if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+    ::close(m_fd);
+}
+
+Status StagedFile::commit() {
+    auto fail = [&](int errnum) { return Failure{systemError("Cannot write", m_target, errnum)}; };
+    if (m_fd < 0) return fail(EBADF);
+    if (::fsync(m_fd) != 0) return fail(errno);
+    if (m_temporary.empty() && !nameUnnamedFile(m_fd, m_target, m_temporary)) {
+        m_temporary.clear();
+        return fail(errno);
+    }
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) return fail(errno);
+    m_temporary.clear();
+    ::close(m_fd);  // the lock goes with it, now that the temporary name is gone
+    m_fd = -1;
+    const int folder = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
@@ -231,12 +299,13 @@ void removeAbandonedTemporaryFiles(const std::string& folder) {
     ::closedir(listing);
 }
 
-Result<std::string> readSmallFile(const std::string& path, size_t maxBytes) {
+namespace {
+
+// readSmallFile of an open file; info receives its fstat.
+Result<std::string> readSmallFile(const FileDescriptor& file, const std::string& path, size_t maxBytes,
+                                  struct stat& info) {
     auto fail = [&](int errnum) { return Failure{systemError("Cannot read", path, errnum)}; };
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) return fail(errno);
-    struct stat info {};
     if (::fstat(file.get(), &info) != 0) return fail(errno);
     if (!S_ISREG(info.st_mode)) return Failure{"Cannot read " + path + ": not a regular file"};
     if (static_cast<unsigned long long>(info.st_size) > maxBytes)
@@ -263,12 +332,24 @@ Result<std::string> readSmallFile(const std::string& path, size_t maxBytes) {
     return content;
 }
 
+}  // namespace
+
+Result<std::string> readSmallFile(const std::string& path, size_t maxBytes) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused as no regular file.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    return readSmallFile(file, path, maxBytes, info);
+}
+
 Status copyFileAtomically(const std::string& source, const std::string& target) {
     // Style resources (CSS, pictures, scripts) are small; a huge one is refused, not copied.
     constexpr size_t kMaxResourceBytes = size_t{256} << 20;
-    Result<std::string> content = readSmallFile(source, kMaxResourceBytes);
+    const FileDescriptor file(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    struct stat info {};
+    Result<std::string> content = readSmallFile(file, source, kMaxResourceBytes, info);
     if (!content) return Failure{content.error()};
-    return writeFileAtomically(target, *content);
+    // The copy may be published: it is never readable by more people than its source.
+    return writeFile(target, *content, {}, info.st_mode & 0777);
 }
 
 }  // namespace quillaby::core

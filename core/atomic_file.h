@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,8 +38,35 @@ Status writeFileAtomically(const std::string& path, std::string_view content,
 // Removes the temporary files of writers that are gone from folder (one level, nothing else).
 void removeAbandonedTemporaryFiles(const std::string& folder);
 
-// Copies source to target the same way.
+// Copies source to target the same way. A source that is a symbolic link is refused, and a new
+// copy gets none of the permissions its source lacks.
 Status copyFileAtomically(const std::string& source, const std::string& target);
+
+// A file too large to hold in memory, written by a library that opens paths itself (a muxer that
+// reads back what it wrote): it is made beside its target under no name where the file system
+// allows (else under a hidden temporary name, as above), the library writes to and reads from
+// path(), and commit() syncs it and renames it over the target. Destroyed before commit(), it
+// leaves nothing behind; a killed process leaves nothing, or a temporary file that
+// removeAbandonedTemporaryFiles removes.
+class StagedFile {
+public:
+    static Result<std::unique_ptr<StagedFile>> create(const std::string& target);
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Where the content goes: "/proc/self/fd/N" for a file without a name, else the temporary file.
+    const std::string& path() const { return m_path; }
+    Status commit();
+
+private:
+    StagedFile(std::string target, int fd, std::string temporary);
+
+    std::string m_target;
+    int m_fd;
+    std::string m_temporary;  // empty while the file has no name
+    std::string m_path;
+};
 
 // Reads a whole regular file of at most maxBytes. Anything else (a folder, a FIFO, a device, a
 // larger file) is refused with a reason instead of being read without end.

@@ -25,10 +25,10 @@ MemoryGate& MemoryGate::shared() {
     return gate;
 }
 
-std::string MemoryGate::refusal(long long width, long long height, size_t bytes) {
+std::string MemoryGate::refusal(long long width, long long height, size_t bytes, size_t limit) {
     return "refused: the picture is " + std::to_string(width) + " x " + std::to_string(height) +
            " pixels; decoding it would need about " + megabytes(bytes) + " of memory, more than the " +
-           megabytes(kBudget) + " allowed";
+           megabytes(limit) + " allowed";
 }
 
 std::string MemoryGate::fileRefusal(size_t bytes) {

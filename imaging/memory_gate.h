@@ -14,6 +14,12 @@ namespace quillaby::imaging {
 class MemoryGate {
 public:
     static constexpr size_t kBudget = size_t{128} << 20;
+    // What one run of the program may hold at its peak, and the most of it a decoder that must
+    // hold the whole picture (HEIF, AVIF: no shrink-on-load) may claim. Such a claim, larger than
+    // kBudget, takes the whole gate: it runs while no other decode does, and the rest of the run
+    // budget is left to the program itself.
+    static constexpr size_t kRunBudget = size_t{512} << 20;
+    static constexpr size_t kWholePictureBudget = size_t{384} << 20;
 
     // Holds its claim until destroyed.
     class Pass {
@@ -33,9 +39,11 @@ public:
 
     // True when a decode that holds `bytes` may run at all.
     static bool fits(size_t bytes) { return bytes <= kBudget; }
+    // The same for a decoder that holds the whole picture.
+    static bool fitsWhole(size_t bytes) { return bytes <= kWholePictureBudget; }
 
     // Why a picture of the given size is refused: names its size, the estimate and the budget.
-    static std::string refusal(long long width, long long height, size_t bytes);
+    static std::string refusal(long long width, long long height, size_t bytes, size_t limit = kBudget);
     // Why a file that must be read whole is refused for its length.
     static std::string fileRefusal(size_t bytes);
 

@@ -7,6 +7,7 @@
 #include "imaging/bmp_reader.h"
 #include "imaging/image_size.h"
 #include "imaging/memory_gate.h"
+#include "imaging/photo_thumbnailer.h"
 #include "imaging/picture_file.h"
 #include "imaging/thumbnail_geometry.h"
 #include "imaging/turbo_thumbnailer.h"
@@ -69,12 +70,12 @@ void ThumbnailMaker::setCancelFlag(const std::atomic<bool>* cancelled) { m_file-
 
 EncodedPicture ThumbnailMaker::make(const std::string& path, int longSide) {
     if (!m_file->open(path)) return EncodedPicture::failed(m_file->error());
-    EncodedPicture picture = decode(longSide);
+    EncodedPicture picture = decode(path, longSide);
     m_file->close();
     return picture;
 }
 
-EncodedPicture ThumbnailMaker::decode(int longSide) {
+EncodedPicture ThumbnailMaker::decode(const std::string& path, int longSide) {
     if (m_file->size() == 0) return EncodedPicture::failed("the file is empty");
     const unsigned char* head = m_file->head(core::kSniffBytes);
     const core::Content content = core::sniffContent(head, m_file->headSize());
@@ -92,11 +93,13 @@ EncodedPicture ThumbnailMaker::decode(int longSide) {
             if (makeBitmap(longSide, picture)) return picture;
             return unreadBitmap(*m_file);
         case core::Reader::Gif:
+            break;
+        case core::Reader::Heif:
         case core::Reader::VipsPng:
         case core::Reader::VipsWebp:
         case core::Reader::VipsAvif:
-            break;
-        case core::Reader::Heif:
+            // Phone photos are read into memory and decoded from there.
+            return makePhotoThumbnail(path, longSide);
         case core::Reader::MovieFrame:
         case core::Reader::MoviePlaceholder:
             return EncodedPicture::failed("not a picture file that can be read");

@@ -32,7 +32,7 @@ public:
 private:
     // False when the bitmap is one the reader declines.
     bool makeBitmap(int longSide, EncodedPicture& out);
-    EncodedPicture decode(int longSide);
+    EncodedPicture decode(const std::string& path, int longSide);
 
     std::unique_ptr<PictureFile> m_file;
     std::unique_ptr<TurboThumbnailer> m_turbo;

@@ -5,10 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake ninja-build g++ pkg-config libvips-dev libturbojpeg0-dev libjpeg62-turbo-dev
+          libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libheif-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev fonts-liberation
-          xvfb xauth)
+          xvfb xauth dpkg-dev)
 if [ "${QUILLABY_TEST_PACKAGES:-0}" = 1 ]; then
-    PACKAGES+=(chromium imagemagick xdotool libvips-tools openbox xclip clang clang-format)
+    PACKAGES+=(chromium imagemagick xdotool libvips-tools openbox xclip clang clang-format fusefat dosfstools)
     # A machine may already carry its own Node.js with npm; Debian's npm would clash with it.
     command -v npm >/dev/null 2>&1 || PACKAGES+=(nodejs npm)
 fi

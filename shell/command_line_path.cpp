@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
 
 #include "album/workspace.h"
 
@@ -20,17 +19,6 @@ std::string lowerCase(std::string text) {
 std::string cutAfterLastSlash(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// COLLECTION/Album/NAME.htm -> COLLECTION/NAME/, or nothing when the page has no collection.
-std::optional<std::string> albumFolderOfPage(const std::string& page) {
-    const size_t slash = page.rfind('/');
-    if (slash == std::string::npos) return std::nullopt;
-    std::string name = page.substr(slash + 1);
-    if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
-    const std::string collection = cutAfterLastSlash(page.substr(0, slash));
-    if (collection.empty()) return std::nullopt;
-    return collection + name + "/";
 }
 
 }  // namespace
@@ -51,7 +39,7 @@ std::string normaliseCommandLinePath(std::string text, const std::string& workin
 
     if (album::folderExists(text)) return text;
     if (lowerCase(text).find("album") != std::string::npos) {
-        const auto folder = albumFolderOfPage(text);
+        const auto folder = album::imageFolderOfAlbumPage(text);
         if (folder && album::folderExists(*folder)) return *folder;
     }
     return cutAfterLastSlash(text);

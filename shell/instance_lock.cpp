@@ -2,8 +2,8 @@
 
 namespace quillaby::shell {
 
-InstanceLock::InstanceLock(const QString& applicationFolder)
-    : m_lock(applicationFolder + QStringLiteral("/quillaby.lock")) {
+InstanceLock::InstanceLock(const QString& settingsFolder)
+    : m_lock(settingsFolder + QStringLiteral("/quillaby.lock")) {
     // Held for hours: only a holder that is gone makes the lock stale, never its age.
     m_lock.setStaleLockTime(0);
 }

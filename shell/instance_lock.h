@@ -1,5 +1,5 @@
 #pragma once
-// Whether another copy of the program runs on the same application folder: a lock file there,
+// Whether another copy of the program runs on the same settings folder: a lock file there,
 // held for the whole life of the copy that took it. A lock left behind by a copy that crashed is
 // recognised by its process being gone, and taken over.
 
@@ -10,8 +10,8 @@ namespace quillaby::shell {
 
 class InstanceLock {
 public:
-    // applicationFolder: no trailing "/".
-    explicit InstanceLock(const QString& applicationFolder);
+    // settingsFolder (shell/settings_folder.h): no trailing "/".
+    explicit InstanceLock(const QString& settingsFolder);
 
     // Takes the lock when no running copy holds it; true when this copy holds it now.
     bool take();

@@ -20,6 +20,7 @@
 #include "shell/options_dialog.h"
 #include "shell/preview.h"
 #include "shell/queue_timer.h"
+#include "shell/settings_folder.h"
 #include "shell/skin_browser.h"
 #include "shell/toolbar.h"
 #include "shell/window_settings.h"
@@ -127,27 +128,29 @@ MainWindow::~MainWindow() = default;
 bool MainWindow::loadSkin(QString* failedFile) {
     const QString folder = QString::fromStdString(m_session.settings.skinFolder);
     // Both bitmaps are read before either replaces what the window shows.
-    QImage background = skin::loadSkinBitmap(folder, QStringLiteral("mainfrm.bmp"));
-    QImage sheet = skin::loadSkinBitmap(folder, QStringLiteral("mainbtns.bmp"));
+    const qreal ratio = devicePixelRatioF();
+    skin::SkinBitmap background = skin::loadSkinBitmapFor(folder, QStringLiteral("mainfrm.bmp"), ratio);
+    skin::SkinBitmap sheet = skin::loadSkinBitmapFor(folder, QStringLiteral("mainbtns.bmp"), ratio);
     if (background.isNull() || sheet.isNull()) {
         if (failedFile)
             *failedFile = QString::fromLatin1(background.isNull() ? "mainfrm.bmp" : "mainbtns.bmp");
         return false;
     }
-    m_background = std::move(background);
-    m_sheet = std::move(sheet);
+    m_background = std::move(background.drawn);
+    m_sheet = std::move(sheet.drawn);
+    const QImage& samples = sheet.plain;
     update();
 
     m_minimiseBox->setPieces(m_sheet, mw::minimiseRest, mw::minimisePressed);
     m_closeBox->setPieces(m_sheet, mw::closeRest, mw::closePressed);
     m_toolbar->applySkin(m_sheet);
 
-    const QColor back = skin::samplePixel(m_sheet, mw::fieldBackSample);
-    const QColor text = skin::samplePixel(m_sheet, mw::fieldTextSample);
+    const QColor back = skin::samplePixel(samples, mw::fieldBackSample);
+    const QColor text = skin::samplePixel(samples, mw::fieldTextSample);
     m_browser->applySkin(m_sheet, back, text);
     m_details->applySkin(m_sheet, back, text);
     skin::setTextColour(m_statusLabel, text);
-    skin::setTextColour(m_titleLabel, skin::samplePixel(m_sheet, mw::titleTextSample));
+    skin::setTextColour(m_titleLabel, skin::samplePixel(samples, mw::titleTextSample));
 
     m_preview->setBackdrop(previewBackdrop());
     return true;
@@ -155,10 +158,16 @@ bool MainWindow::loadSkin(QString* failedFile) {
 
 QImage MainWindow::previewBackdrop() const {
     // Where the background does not reach, the preview shows the window's own grey.
-    QImage backdrop(mw::previewArea.w, mw::previewArea.h, QImage::Format_RGB32);
+    // At the background's own density, so a sharp background stays sharp behind the photo.
+    const qreal ratio = m_background.devicePixelRatio();
+    QImage backdrop(qRound(mw::previewArea.w * ratio), qRound(mw::previewArea.h * ratio),
+                    QImage::Format_RGB32);
+    backdrop.setDevicePixelRatio(ratio);
     backdrop.fill(kUncovered);
     QPainter painter(&backdrop);
-    painter.drawImage(QPoint(0, 0), m_background, skin::toQRect(mw::previewArea));
+    const QRectF area = skin::toQRect(mw::previewArea);
+    painter.drawImage(QRectF(QPointF(0, 0), area.size()), m_background,
+                      QRectF(area.topLeft() * ratio, area.size() * ratio));
     return backdrop;
 }
 
@@ -212,7 +221,7 @@ QString MainWindow::titleText() const { return m_titleLabel->text(); }
 
 std::string MainWindow::settingsPath() const {
     const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    return shell::settingsFilePath(m_session.applicationFolder(), executable.toStdString());
+    return shell::settingsFilePath(settingsFolder(m_session.applicationFolder()), executable.toStdString());
 }
 
 SettingsTarget MainWindow::settingsTarget() {

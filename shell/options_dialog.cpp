@@ -132,8 +132,11 @@ void OptionsDialog::loadSkin() {
     const QString folder = QString::fromStdString(m_session.settings.skinFolder);
     const QString fallback =
         QString::fromStdString(album::defaultSettings(m_session.applicationFolder()).skinFolder);
-    m_background = skin::loadSkinBitmapOr(folder, fallback, QStringLiteral("optnfrm.bmp"));
-    const QImage sheet = skin::loadSkinBitmapOr(folder, fallback, QStringLiteral("optnbtns.bmp"));
+    const qreal ratio = devicePixelRatioF();
+    m_background = skin::loadSkinBitmapOr(folder, fallback, QStringLiteral("optnfrm.bmp"), ratio).drawn;
+    const skin::SkinBitmap bitmap =
+        skin::loadSkinBitmapOr(folder, fallback, QStringLiteral("optnbtns.bmp"), ratio);
+    const QImage& sheet = bitmap.drawn;
     update();
 
     m_closeBox->setPieces(sheet, od::closeRest, od::closePressed);
@@ -143,8 +146,8 @@ void OptionsDialog::loadSkin() {
                            {od::stepButtonRest, od::stepButtonUpperPressed, od::stepButtonLowerPressed});
     for (auto* box : m_checks) box->setPieces(sheet, od::checkBoxImage[0], od::checkBoxImage[1]);
 
-    const QColor back = skin::samplePixel(sheet, od::fieldBackSample);
-    const QColor text = skin::samplePixel(sheet, od::fieldTextSample);
+    const QColor back = skin::samplePixel(bitmap.plain, od::fieldBackSample);
+    const QColor text = skin::samplePixel(bitmap.plain, od::fieldTextSample);
     for (QWidget* field : std::initializer_list<QWidget*>{m_title, m_description, m_style})
         skin::applyFieldColours(field, back, text);
     const skin::SliderPieces pieces{od::leftArrowRest,     od::leftArrowPressed, od::rightArrowRest,
@@ -179,8 +182,8 @@ void OptionsDialog::readIndexDetails() {
     m_style->setCurrentIndex(-1);
 
     QString unavailable;
-    if (auto collection = album::collectionFolder(m_session.imageFolder())) {
-        const std::string path = *collection + "info.txt";
+    if (const auto& collection = m_session.layout().collection) {
+        const std::string& path = collection->infoFile;
         const auto read = album::readPhotoInfo(path);
         if (!read) {
             // Writing over a file that could not be read would lose what it holds.

@@ -160,10 +160,12 @@ QRect Preview::markArea() const {
 void Preview::drawMark(QPainter& painter) const {
     // A frame with hills and a sun, a little darker than the backdrop (lighter on a dark one).
     const QPointF c = QRectF(rect()).center();
-    const QColor under = m_backdrop.isNull()
-                             ? palette().color(QPalette::Window)
-                             : m_backdrop.pixelColor(std::clamp(int(c.x()), 0, m_backdrop.width() - 1),
-                                                     std::clamp(int(c.y()), 0, m_backdrop.height() - 1));
+    const QColor under =
+        m_backdrop.isNull()
+            ? palette().color(QPalette::Window)
+            : m_backdrop.pixelColor(
+                  std::clamp(int(c.x() * m_backdrop.devicePixelRatio()), 0, m_backdrop.width() - 1),
+                  std::clamp(int(c.y() * m_backdrop.devicePixelRatio()), 0, m_backdrop.height() - 1));
     const QColor mark = under.lightness() < 80 ? under.lighter(160) : under.darker(112);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

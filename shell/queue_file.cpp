@@ -4,27 +4,27 @@
 //
 // Quillaby processes hold the lock file for every append and take, so among them a take sees the
 // whole file and nothing changes until it is done. Another program may still append at any
-// moment; such a writer opens the file by its name with O_APPEND, writes a whole line with one
-// write() and closes it. The take must not drop such a line, whenever it lands:
+// moment, with O_APPEND: a shell's `echo >>` opens the file for each line, a script under
+// `exec 3>>queue.ini` keeps it open between lines.
 //
-//  1. The take reads the file from its own descriptor and remembers how many bytes it has read.
-//  2. It writes what stays (the rest, or nothing) to a temporary file (core/atomic_file.h). After
-//     each sync that writer asks for bytes that reached the old file past what was read, and
-//     writes them too; the rename follows the first empty answer, microseconds later. With nothing
-//     to keep, the file is deleted right after a look that found nothing new.
-//  3. A writer that opened the old file before the rename may still write to it. The take keeps
-//     reading the old file (it still holds it) until no process has it open for writing: a read
-//     lease (F_SETLEASE) is granted only then, and while it is held a new writer waits for its
-//     release, which the take sees as a pending break and answers by looking again.
-//  4. What came that late was written before anything its writer wrote to the new file, so it is
-//     put right after the text the take published, ahead of lines appended since, by one more
-//     replacement of the new file, which is then drained the same way. This ends at the first
-//     round that finds nothing late; a few rounds at most, in practice one.
+//  1. Lines are taken in place. The queue file is not rewritten while lines remain: a take reads
+//     one line at the offset its record gives (queue_record.h), holds the line when it goes to an
+//     album (held_queue_line.h) and then records the offset past it. Only after that record is
+//     on disk is the line handed out; a crash before it leaves the line to be taken again.
+//  2. Once everything is taken the file is removed, but only when no process holds it open for
+//     writing (a read lease, F_SETLEASE, is granted only then). Otherwise it stays, with its
+//     record, and the writer's next lines are taken from it.
+//  3. A writer may open the file just as it is removed. The take keeps reading the removed file
+//     until no process holds it open for writing (a new writer waits for the lease's release,
+//     which the take sees as a pending break and answers by looking again). What came that late
+//     was written before anything its writer wrote to the new file, so it is put at the new
+//     file's front by one atomic replacement, which is then drained the same way: a few rounds at
+//     most, in practice none or one.
 //
-// What is left: without leases (a file owned by another user, a network file system) step 3 is a
-// single last look, so a writer that opened the file before the rename and writes after that look
-// loses its line; and a writer that keeps the file open for more than two seconds gets no further
-// wait. A writer that appends a line in several write() calls may see it split.
+// What is left: without leases (a file owned by another user, a network file system) step 2
+// removes the emptied file anyway and step 3 is a single last look, so a writer that keeps the file
+// open then loses the lines it writes afterwards. A writer that appends a line in several write()
+// calls may see it split.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -32,13 +32,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <utility>
 
 #include "core/atomic_file.h"
 #include "core/system_error.h"
+#include "shell/queue_record.h"
 
 namespace quillaby::shell {
 
@@ -76,15 +79,21 @@ private:
     int m_fd;
 };
 
-// The advisory lock every Quillaby process takes around its work on the queue file.
+// The advisory lock every Quillaby process takes around its work on the queue file; errno says
+// why not (EWOULDBLOCK: another process holds it). O_NOFOLLOW: a link planted under the lock's
+// name does not make a file elsewhere.
 Descriptor lockQueue(const std::string& queuePath, bool wait) {
-    Descriptor lock(::open((queuePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    Descriptor lock(::open((queuePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (!lock.valid()) return lock;
     int result;
     do {
         result = ::flock(lock.get(), LOCK_EX | (wait ? 0 : LOCK_NB));
     } while (result != 0 && errno == EINTR);
-    if (result != 0) lock.reset();
+    if (result != 0) {
+        const int errnum = errno;
+        lock.reset();
+        errno = errnum;
+    }
     return lock;
 }
 
@@ -121,7 +130,7 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 core::Status appendBytes(const std::string& path, std::string_view bytes) {
-    Descriptor file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+    Descriptor file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (!file.valid()) return core::Failure{core::systemError("Cannot write", path, errno)};
     if (!writeAll(file.get(), bytes) || ::fdatasync(file.get()) != 0)
         return core::Failure{core::systemError("Cannot write", path, errno)};
@@ -153,7 +162,7 @@ SplitQueue splitFirstLine(const std::string& content) {
 
 namespace {
 
-// Step 3: what reaches the replaced file until no process has it open for writing.
+// Step 3: what reaches the removed or replaced file until no process has it open for writing.
 std::string drainReplaced(int fd, off_t& offset) {
     // A writer that opens the file while the lease is held breaks it, which raises SIGIO unless
     // another signal is named; SIGURG is ignored unless a program asks for it.
@@ -177,15 +186,15 @@ std::string drainReplaced(int fd, off_t& offset) {
 
 // Opens the live queue file for reading, creating it empty when it does not exist.
 Descriptor openLive(const std::string& path) {
-    Descriptor live(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor live(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (live.valid() || errno != ENOENT) return live;
-    Descriptor created(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    Descriptor created(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (!created.valid()) return created;
     created.reset();
-    return Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
 }
 
-// Steps 2 to 4: makes the queue file hold `keep`, then whatever others append. live is the file
+// Steps 2 and 3: makes the queue file hold `keep`, then whatever others append. live is the file
 // as it was read, its first `offset` bytes dealt with.
 core::Status replaceQueue(const std::string& path, Descriptor live, off_t offset, std::string keep) {
     std::string carried;  // late lines of the round before, held only here
@@ -219,6 +228,150 @@ core::Status replaceQueue(const std::string& path, Descriptor live, off_t offset
     return carried.empty() ? core::Status() : appendBytes(path, carried);
 }
 
+QueueTake busy() {
+    QueueTake taken;
+    taken.kind = QueueTake::Kind::Busy;
+    return taken;
+}
+
+QueueTake failed(std::string message) {
+    QueueTake taken;
+    taken.kind = QueueTake::Kind::Failed;
+    taken.message = std::move(message);
+    return taken;
+}
+
+// A line as a message may show it: control characters as \xNN, cut after 200 bytes.
+std::string printable(const std::string& line) {
+    constexpr size_t kShown = 200;
+    std::string shown;
+    for (size_t i = 0; i < line.size() && i < kShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            shown += escaped;
+        } else {
+            shown += line[i];
+        }
+    }
+    if (line.size() > kShown) shown += "...";
+    return shown;
+}
+
+struct OpenedQueue {
+    Descriptor file;
+    struct stat info {};
+    std::string message;  // why there is no file to serve; empty when there is no queue file
+};
+
+// Only a regular file is served: a symbolic link in its place is refused without being opened, so
+// no message ever shows another file's lines; a FIFO must not hang the tick (O_NONBLOCK).
+OpenedQueue openQueue(const std::string& path) {
+    OpenedQueue opened;
+    opened.file = Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    if (!opened.file.valid()) {
+        if (errno == ELOOP)
+            opened.message = path + " is a symbolic link: it is not served";
+        else if (errno != ENOENT)
+            opened.message = core::systemError("Cannot read", path, errno);
+        return opened;
+    }
+    if (::fstat(opened.file.get(), &opened.info) != 0) {
+        opened.message = core::systemError("Cannot read", path, errno);
+        opened.file.reset();
+    } else if (!S_ISREG(opened.info.st_mode)) {
+        opened.message = path + " is not a regular file: it is not served";
+        opened.file.reset();
+    }
+    return opened;
+}
+
+struct ScannedLine {
+    std::string text;     // at most QueueFile::kMaxLineBytes of it
+    std::string refusal;  // why the line is refused; empty when it is served
+    off_t end = 0;        // past its line end
+    int readError = 0;
+    bool stopped = false;
+};
+
+// Reads the line at offset, in pieces, so that a huge line costs no more memory than a short one;
+// the holes of a sparse file are leapt over (they are NULs, refused anyway).
+ScannedLine scanLine(int fd, off_t offset, const std::function<bool()>& stopRequested) {
+    ScannedLine scanned;
+    bool control = false, tooLong = false;
+    std::string buffer(65536, '\0');
+    off_t at = offset;
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), at);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            scanned.readError = errno;
+            return scanned;
+        }
+        const std::string_view piece(buffer.data(), static_cast<size_t>(got));
+        const size_t stop = piece.find_first_of("\r\n");
+        const std::string_view content = piece.substr(0, stop);
+        for (const char c : content) control |= static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        const size_t room =
+            QueueFile::kMaxLineBytes - std::min(QueueFile::kMaxLineBytes, scanned.text.size());
+        scanned.text.append(content.substr(0, room));
+        if (stop != std::string_view::npos || got == 0) {
+            tooLong = at + static_cast<off_t>(content.size()) - offset >
+                      static_cast<off_t>(QueueFile::kMaxLineBytes);
+            scanned.end = at + static_cast<off_t>(stop == std::string_view::npos ? 0 : stop + 1);
+            // CR LF: the LF may lie in the next piece.
+            char next = 0;
+            if (stop != std::string_view::npos && piece[stop] == '\r' &&
+                ::pread(fd, &next, 1, scanned.end) == 1 && next == '\n')
+                ++scanned.end;
+            break;
+        }
+        at += got;
+        if (content.find_first_not_of('\0') == std::string_view::npos) {
+            const off_t data = ::lseek(fd, at, SEEK_DATA);
+            struct stat info {};
+            if (data > at) {
+                at = data;
+            } else if (data < 0 && errno == ENXIO && ::fstat(fd, &info) == 0 && info.st_size > at) {
+                at = info.st_size;  // nothing but a hole to the end
+            }
+        }
+        if (stopRequested && stopRequested()) {
+            scanned.stopped = true;
+            return scanned;
+        }
+    }
+    if (tooLong)
+        scanned.refusal =
+            "a line longer than " + std::to_string(QueueFile::kMaxLineBytes) + " bytes is refused";
+    else if (control)
+        scanned.refusal =
+            "a line holding a control character is refused: \"" + printable(scanned.text) + "\"";
+    if (!scanned.refusal.empty()) scanned.text.clear();
+    return scanned;
+}
+
+// Removes the queue file once it is all taken (step 2), unless a writer still holds it open.
+void retire(const std::string& path, Descriptor file, off_t offset, const QueueRecord& record) {
+    if (::fcntl(file.get(), F_SETLEASE, F_RDLCK) == 0) {
+        ::fcntl(file.get(), F_SETLEASE, F_UNLCK);
+    } else if (errno == EAGAIN) {
+        return;
+    }
+    if (replaceQueue(path, std::move(file), offset, std::string())) record.remove();
+}
+
+// Whether the line held at spot still waits in the queue file, its take never recorded.
+bool stillQueued(const std::string& path, const QueueSpot& spot) {
+    OpenedQueue opened = openQueue(path);
+    if (!opened.file.valid()) return false;
+    const struct stat& info = opened.info;
+    return static_cast<unsigned long long>(info.st_dev) == spot.device &&
+           static_cast<unsigned long long>(info.st_ino) == spot.inode &&
+           QueueRecord(path).takenOffset(opened.file.get(), info) < spot.end;
+}
+
 }  // namespace
 
 std::string queueFilePath(const std::string& applicationFolder) { return applicationFolder + "/queue.ini"; }
@@ -231,24 +384,84 @@ core::Status QueueFile::append(const std::string& line) const {
     return appendBytes(m_path, line + kLineEnd);
 }
 
-std::optional<std::string> QueueFile::takeFirstLine(bool keepRest) const {
+QueueTake QueueFile::take(bool keepRest, const std::function<bool()>& stopRequested) const {
+    QueueTake taken;
     // Most ticks find no queue: one look, without making and locking the lock file.
-    if (::access(m_path.c_str(), F_OK) != 0 && errno == ENOENT) return std::nullopt;
+    struct stat named {};
+    if (::lstat(m_path.c_str(), &named) != 0 && errno == ENOENT) return taken;
     const Descriptor lock = lockQueue(m_path, false);
-    if (!lock.valid()) return std::nullopt;
-    // O_NONBLOCK: a FIFO put in the file's place must not hang the tick.
-    Descriptor file(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!file.valid()) return std::nullopt;
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (!lock.valid()) {
+        if (errno == EWOULDBLOCK) return busy();
+        return failed(core::systemError("Cannot lock", m_path + ".lock", errno));
+    }
+    OpenedQueue opened = openQueue(m_path);
+    if (!opened.file.valid()) {
+        if (opened.message.empty()) return taken;
+        return failed(opened.message);
+    }
+    const int fd = opened.file.get();
+    const struct stat& info = opened.info;
 
-    off_t offset = 0;
-    std::string content;
-    if (!readFrom(file.get(), offset, content)) return std::nullopt;
-    SplitQueue split = splitFirstLine(content);
-    // A failure leaves the file as it was; the line is taken again next time.
-    (void)replaceQueue(m_path, std::move(file), offset, keepRest ? std::move(split.rest) : std::string());
-    return std::move(split.first);
+    const QueueRecord record(m_path);
+    const off_t offset = record.takenOffset(fd, info);
+    if (offset >= info.st_size) {
+        retire(m_path, std::move(opened.file), offset, record);
+        return taken;
+    }
+    ScannedLine scanned = scanLine(fd, offset, stopRequested);
+    if (scanned.readError) return failed(core::systemError("Cannot read", m_path, scanned.readError));
+    if (scanned.stopped) return taken;
+
+    // Without automated mode the rest goes with the line: whatever the file holds now.
+    struct stat now {};
+    off_t takenTo = scanned.end;
+    if (!keepRest && ::fstat(fd, &now) == 0) takenTo = std::max(takenTo, now.st_size);
+
+    if (!scanned.refusal.empty()) {
+        taken.kind = QueueTake::Kind::Refused;
+        taken.message = m_path + ": " + scanned.refusal;
+    } else {
+        taken.kind = QueueTake::Kind::Line;
+        taken.line = std::move(scanned.text);
+        if (keepRest && !taken.line.empty()) {
+            const QueueSpot spot{static_cast<unsigned long long>(info.st_dev),
+                                 static_cast<unsigned long long>(info.st_ino),
+                                 static_cast<long long>(takenTo)};
+            core::Result<HeldQueueLine> held = HeldQueueLine::hold(m_path, taken.line, 1, spot);
+            if (!held) return failed(held.error());
+            taken.held = std::move(*held);
+        }
+    }
+    // The take counts only once it is recorded: until then the line is not handed out.
+    if (const core::Status stored = record.store(fd, info, takenTo); !stored) {
+        taken.held.release();
+        return failed(stored.error());
+    }
+    if (::fstat(fd, &now) == 0 && takenTo >= now.st_size)
+        retire(m_path, std::move(opened.file), takenTo, record);
+    return taken;
+}
+
+std::vector<QueueTake> QueueFile::reclaimAbandoned() const {
+    std::vector<QueueTake> reclaimed;
+    const Descriptor lock = lockQueue(m_path, true);
+    if (!lock.valid()) return reclaimed;
+    for (HeldQueueLine& held : HeldQueueLine::abandoned(m_path)) {
+        QueueTake taken;
+        // The take was cut short before its record: the line is still queued and comes in its turn.
+        if (stillQueued(m_path, held.spot())) continue;
+        if (held.attempt() >= 2 || !held.nextAttempt()) {
+            taken.kind = QueueTake::Kind::Refused;
+            taken.message = m_path + ": dropped \"" + printable(held.line()) +
+                            "\": its album was begun twice by a process that ended before the album did";
+        } else {
+            taken.kind = QueueTake::Kind::Line;
+            taken.line = held.line();
+            taken.held = std::move(held);
+        }
+        reclaimed.push_back(std::move(taken));
+    }
+    return reclaimed;
 }
 
 }  // namespace quillaby::shell

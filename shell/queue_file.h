@@ -9,12 +9,14 @@
 // Every Quillaby process takes one advisory lock, flock on "<queue file>.lock" beside it (a file
 // that is never deleted, so every process locks the same one), around each append and each take:
 // between Quillaby processes no line is lost or reordered. Programs that append without the lock
-// keep their lines too; queue_file.cpp says how.
+// keep their lines too, even one that keeps the file open between lines; queue_file.cpp says how.
 
-#include <optional>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/result.h"
+#include "shell/held_queue_line.h"
 
 namespace quillaby::shell {
 
@@ -26,11 +28,30 @@ struct SplitQueue {
 };
 SplitQueue splitFirstLine(const std::string& content);
 
-// <applicationFolder>/queue.ini
-std::string queueFilePath(const std::string& applicationFolder);
+// <settingsFolder>/queue.ini (settingsFolder: see shell/settings_folder.h)
+std::string queueFilePath(const std::string& settingsFolder);
+
+// What one take found.
+struct QueueTake {
+    enum class Kind {
+        Nothing,  // no queue file, or nothing left in it
+        Busy,     // another process holds the queue lock at this moment: try again later
+        Line,     // a line was taken
+        Refused,  // a line was taken and refused; message says why
+        Failed,   // the queue cannot be served now; message says why, and nothing was taken
+    };
+    Kind kind = Kind::Nothing;
+    std::string line;     // Line: the folder; empty for an empty line, which is ignored
+    std::string message;  // Refused, Failed
+    // Line, taken to be made into an album: the record that keeps it until its album ends.
+    HeldQueueLine held;
+};
 
 class QueueFile {
 public:
+    // Lines longer than this are no folder's path: they are refused.
+    static constexpr size_t kMaxLineBytes = 65536;
+
     explicit QueueFile(std::string path);
 
     const std::string& path() const { return m_path; }
@@ -39,13 +60,17 @@ public:
     // the lock.
     core::Status append(const std::string& line) const;
 
-    // Takes the first line (empty for an empty file or an empty first line). keepRest: the lines
-    // after it are written back in their order, each ending in CR LF (automated mode); otherwise
-    // they are dropped. The file is deleted when nothing remains in it.
-    // Gives nothing when there is no queue file, when another process holds the lock at this
-    // moment (the next call tries again) or when the file cannot be read. When the file cannot be
-    // rewritten or deleted the line is still given and stays in the file, to be taken again.
-    std::optional<std::string> takeFirstLine(bool keepRest) const;
+    // Takes the first line. keepRest (automated mode): the lines after it stay, and a line taken
+    // is held until its album ends (QueueTake::held); otherwise the rest is dropped. The file is
+    // deleted once nothing remains in it and no writer keeps it open.
+    // A line is handed out only once its take is recorded. A line holding a control character
+    // (NUL, TAB, ESC...) or longer than kMaxLineBytes is refused; only a regular file (no
+    // symbolic link) is served. stopRequested is asked while a long line is read.
+    QueueTake take(bool keepRest, const std::function<bool()>& stopRequested = {}) const;
+
+    // The lines that servers which ended before their albums were made left held: each comes back
+    // held again for one more attempt, or, after its second such end, as Refused.
+    std::vector<QueueTake> reclaimAbandoned() const;
 
 private:
     std::string m_path;

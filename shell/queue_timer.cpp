@@ -26,25 +26,63 @@ void QueueTimer::start() { m_timer.start(); }
 
 void QueueTimer::tick() {
     if (m_inTick || !m_window.isEnabled() || m_window.jobRunning() || m_queueFile.empty()) return;
+    // The album of the line held last has ended: its record goes.
+    m_held = HeldQueueLine();
+    if (m_pauseTicks > 0) {
+        --m_pauseTicks;
+        return;
+    }
     m_inTick = true;
     const auto& settings = m_window.session().settings;
-    // Without automated mode the lines after the first are dropped with the file.
-    const std::optional<std::string> queuedFolder =
-        QueueFile(m_queueFile).takeFirstLine(settings.automatedMode);
-    if (queuedFolder) {
-        if (!queuedFolder->empty()) {
-            // The drive list follows the folder; a folder that cannot be opened leaves the
-            // browser where it was, and automated mode then makes the album of that folder.
-            m_window.folderBrowser().openFolder(*queuedFolder);
-            QCoreApplication::processEvents();
-            // Album's job with its progress window shown, as the toolbar runs it; the window stays
-            // disabled until it ends, so the next line waits for the tick after it.
-            if (settings.automatedMode)
-                m_window.commands().run(Toolbar::Command::CompileAlbum, Qt::NoModifier, true);
-        }
-        m_window.activateWindow();
+    if (settings.automatedMode && !m_reclaimed) {
+        // Lines that a server which ended before their albums did left held come first.
+        m_reclaimed = true;
+        for (QueueTake& taken : QueueFile(m_queueFile).reclaimAbandoned())
+            m_pending.push_back(std::move(taken));
     }
+    QueueTake taken;
+    if (settings.automatedMode && !m_pending.empty()) {
+        taken = std::move(m_pending.front());
+        m_pending.pop_front();
+    } else {
+        // Without automated mode the lines after the first are dropped with the file.
+        taken = QueueFile(m_queueFile).take(settings.automatedMode);
+    }
+    serve(taken);
     m_inTick = false;
+}
+
+void QueueTimer::serve(QueueTake& taken) {
+    switch (taken.kind) {
+        case QueueTake::Kind::Nothing:
+        case QueueTake::Kind::Busy:
+            return;
+        case QueueTake::Kind::Failed:
+            // Said once; the queue is tried again after a pause.
+            if (!m_failing) m_window.setStatus(QString::fromLocal8Bit(taken.message));
+            m_failing = true;
+            m_pauseTicks = kPauseTicks;
+            return;
+        case QueueTake::Kind::Refused:
+            m_window.setStatus(QString::fromLocal8Bit(taken.message));
+            break;
+        case QueueTake::Kind::Line:
+            if (!taken.line.empty()) {
+                // The drive list follows the folder; a folder that cannot be opened leaves the
+                // browser where it was, and automated mode then makes the album of that folder.
+                m_window.folderBrowser().openFolder(taken.line);
+                QCoreApplication::processEvents();
+                // Album's job with its progress window shown, as the toolbar runs it; the window stays
+                // disabled until it ends, so the next line waits for the tick after it.
+                if (m_window.session().settings.automatedMode) {
+                    m_held = std::move(taken.held);
+                    m_window.commands().run(Toolbar::Command::CompileAlbum, Qt::NoModifier, true);
+                }
+            }
+            break;
+    }
+    m_failing = false;
+    m_window.activateWindow();
 }
 
 void QueueTimer::toggleAutomatedMode() {

@@ -6,7 +6,10 @@
 
 #include <QObject>
 #include <QTimer>
+#include <deque>
 #include <string>
+
+#include "shell/queue_file.h"
 
 namespace quillaby::shell {
 
@@ -28,17 +31,29 @@ public:
     bool running() const { return m_timer.isActive(); }
 
     // One tick. Takes nothing while the window is disabled or a job runs; a tick that starts
-    // inside another (a job lets pending events run) does nothing either.
+    // inside another (a job lets pending events run) does nothing either. A line taken for an
+    // album stays held until the album's job has ended. A refused line or a queue that cannot be
+    // served is said in the status line; the latter once, and it is tried again after a pause.
     void tick();
 
     // Alt+1: switches automated mode and says so in an information box.
     void toggleAutomatedMode();
 
 private:
+    // Ticks left out after a failed take.
+    static constexpr int kPauseTicks = 1000 / kIntervalMs;
+
+    void serve(QueueTake& taken);
+
     MainWindow& m_window;
     QTimer m_timer;
     std::string m_queueFile;
     bool m_inTick = false;
+    HeldQueueLine m_held;
+    std::deque<QueueTake> m_pending;  // reclaimed lines still to serve
+    bool m_reclaimed = false;
+    bool m_failing = false;  // the last take failed; its message is shown already
+    int m_pauseTicks = 0;
 };
 
 }  // namespace quillaby::shell

@@ -151,11 +151,11 @@ bool applyLine(size_t number, const std::string& line, album::Settings& settings
 
 }  // namespace
 
-std::string settingsFilePath(const std::string& applicationFolder, const std::string& executableName) {
+std::string settingsFilePath(const std::string& settingsFolder, const std::string& executableName) {
     const size_t dot = executableName.rfind('.');
     const std::string stem =
         (dot == std::string::npos || dot == 0) ? executableName : executableName.substr(0, dot);
-    return applicationFolder + "/" + stem + ".ini";
+    return settingsFolder + "/" + stem + ".ini";
 }
 
 SettingsFileLoad loadSettingsFile(const std::string& path, album::Settings& settings,

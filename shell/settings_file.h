@@ -25,8 +25,8 @@ struct SettingsFileLoad {
     int linesApplied = 0;   // lines read and applied before the end or the first bad line
 };
 
-// <applicationFolder>/<executable name>.ini
-std::string settingsFilePath(const std::string& applicationFolder, const std::string& executableName);
+// <settingsFolder>/<executable name>.ini (settingsFolder: see shell/settings_folder.h)
+std::string settingsFilePath(const std::string& settingsFolder, const std::string& executableName);
 
 // Reads the file into settings (defaults stay for lines not reached).
 SettingsFileLoad loadSettingsFile(const std::string& path, album::Settings& settings,

@@ -15,6 +15,7 @@
 #include "shell/main_window.h"
 #include "shell/queue_file.h"
 #include "shell/queue_timer.h"
+#include "shell/settings_folder.h"
 #include "shell/window_placement.h"
 #include "skin/guide_window.h"
 
@@ -40,8 +41,9 @@ Startup::Startup(std::string applicationFolder, std::string commandLine, std::st
     : m_applicationFolder(std::move(applicationFolder)),
       m_commandLine(std::move(commandLine)),
       m_workingFolder(std::move(workingFolder)),
+      m_settingsFolder(settingsFolder(m_applicationFolder)),
       m_initialFolder(defaultInitialFolder()),
-      m_instanceLock(QString::fromStdString(m_applicationFolder)) {}
+      m_instanceLock(QString::fromStdString(m_settingsFolder)) {}
 
 Startup::~Startup() = default;
 
@@ -63,9 +65,10 @@ ScreenMetrics Startup::screen() const {
     if (m_screen) return *m_screen;
     const QScreen* screen = m_window ? m_window->screen() : QGuiApplication::primaryScreen();
     if (!screen) return {};
-    // The screen's own dots per inch: Qt's scaling divides a large-font setting out of the
-    // logical value and into the pixel ratio.
-    return {screen->geometry(), screen->logicalDotsPerInchX() * screen->devicePixelRatio()};
+    // After the desktop's scale factor: a screen scaled 2x (192 dpi, QT_SCALE_FACTOR=2) shows the
+    // skins at twice the size, their @2x bitmaps even sharp, and counts 96 logical dots per inch
+    // like a plain one; only a font setting that Qt does not scale away changes the value.
+    return {screen->geometry(), screen->logicalDotsPerInchX()};
 }
 
 bool Startup::run() {
@@ -77,7 +80,7 @@ bool Startup::run() {
     // 1. Only the name: there is no help viewer.
     m_helpFile = applicationFolder + QStringLiteral("/Quillaby.hlp");
     // 2.
-    window.queue().setQueueFile(queueFilePath(m_applicationFolder));
+    window.queue().setQueueFile(queueFilePath(m_settingsFolder));
     // 3. The window was made with the caption " Quillaby".
     // 4.
     if (const double dpi = screen().logicalDpi; dpi > 0) m_twipsPerPixel = kTwipsPerInch / dpi;
@@ -127,7 +130,7 @@ bool Startup::handOver() {
     if (hasPath) {
         const std::string folder = normaliseCommandLinePath(m_commandLine, m_workingFolder);
         // A path that cannot be queued is lost without a message.
-        if (!folder.empty()) (void)QueueFile(queueFilePath(m_applicationFolder)).append(folder);
+        if (!folder.empty()) (void)QueueFile(queueFilePath(m_settingsFolder)).append(folder);
     }
     // Every copy tries for the lock, so that the next copy with a path hands it over to this one.
     if (m_instanceLock.take()) return true;

@@ -65,6 +65,7 @@ private:
     std::string m_applicationFolder;
     std::string m_commandLine;
     std::string m_workingFolder;
+    std::string m_settingsFolder;  // of the queue file and the instance lock
     std::optional<ScreenMetrics> m_screen;
     QString m_initialFolder;
     InstanceLock m_instanceLock;

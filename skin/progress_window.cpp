@@ -72,12 +72,12 @@ ProgressWindow::ProgressWindow(const QString& skinFolder, QWidget* owner)
     connect(m_keyButton, &QPushButton::clicked, this, &ProgressWindow::cancel);
 
     // Each piece as far as it goes: a missing sheet leaves the bar and the button blank.
-    m_sheet = loadSkinBitmap(skinFolder, QStringLiteral("progbtns.bmp"));
+    m_sheet = loadSkinBitmapFor(skinFolder, QStringLiteral("progbtns.bmp"), devicePixelRatioF());
     if (m_sheet.isNull()) return;
-    m_background = loadSkinBitmap(skinFolder, QStringLiteral("progfrm.bmp"));
+    m_background = loadSkinBitmapFor(skinFolder, QStringLiteral("progfrm.bmp"), devicePixelRatioF()).drawn;
     if (m_background.isNull()) return;
-    m_cancelButton->setPieces(m_sheet, pw::cancelRest, pw::cancelPressed);
-    setTextColour(m_status, samplePixel(m_sheet, pw::statusTextSample));
+    m_cancelButton->setPieces(m_sheet.drawn, pw::cancelRest, pw::cancelPressed);
+    setTextColour(m_status, samplePixel(m_sheet.plain, pw::statusTextSample));
     m_skinLoaded = true;
 }
 
@@ -102,17 +102,19 @@ int ProgressWindow::fillWidth(int percent) {
     return (std::clamp(percent, 0, 100) * pw::bar.w + 50) / 100;
 }
 
-QImage ProgressWindow::drawBar(const QImage& sheet, int percent, const QFont& font) {
+QImage ProgressWindow::drawBar(const SkinBitmap& sheet, int percent, const QFont& font) {
     const QString text = QString::number(percent) + QLatin1Char('%');
-    QImage empty = cutPiece(sheet, pw::emptyBar);
-    QImage full = cutPiece(sheet, pw::fullBar);
-    writeBarText(empty, text, font, samplePixel(sheet, pw::emptyTextSample));
-    writeBarText(full, text, font, samplePixel(sheet, pw::fullTextSample));
+    QImage empty = cutPiece(sheet.drawn, pw::emptyBar);
+    QImage full = cutPiece(sheet.drawn, pw::fullBar);
+    writeBarText(empty, text, font, samplePixel(sheet.plain, pw::emptyTextSample));
+    writeBarText(full, text, font, samplePixel(sheet.plain, pw::fullTextSample));
     const int filled = fillWidth(percent);
     if (filled > 0) {
+        const qreal ratio = full.devicePixelRatio();
         QPainter painter(&empty);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(0, 0), full, QRect(0, 0, filled, pw::bar.h));
+        painter.drawImage(QRectF(0, 0, filled, pw::bar.h), full,
+                          QRectF(0, 0, filled * ratio, pw::bar.h * ratio));
     }
     return empty;
 }

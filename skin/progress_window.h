@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include "skin/skin_image.h"
+
 class QLabel;
 class QPushButton;
 
@@ -48,7 +50,8 @@ public:
     static int fillWidth(int percent);
     // The bar as the window paints it: the empty image with the text in the empty colour, its
     // left fillWidth(percent) columns replaced by the full image with the text in the full colour.
-    static QImage drawBar(const QImage& sheet, int percent, const QFont& font);
+    // Pieces come from the sheet as drawn, text colours from the plain sheet.
+    static QImage drawBar(const SkinBitmap& sheet, int percent, const QFont& font);
 
 Q_SIGNALS:
     // The cancel action ran; the window has hidden itself by the time this arrives.
@@ -63,7 +66,7 @@ private:
     void cancel();
 
     QImage m_background;
-    QImage m_sheet;
+    SkinBitmap m_sheet;
     QImage m_bar;  // null until the first percentage
     int m_percent = 0;
     bool m_skinLoaded = false;

@@ -35,9 +35,12 @@ void SkinControl::paintEvent(QPaintEvent*) {
 void SkinControl::resizeEvent(QResizeEvent*) { fitFace(); }
 
 void SkinControl::fitFace() {
-    const QSize wanted = size().expandedTo(QSize(1, 1));
-    if (m_face.size() == wanted) return;
+    // In device pixels, so pieces of @2x sheets keep their detail.
+    const qreal ratio = devicePixelRatioF();
+    const QSize wanted = (QSizeF(size().expandedTo(QSize(1, 1))) * ratio).toSize();
+    if (m_face.size() == wanted && m_face.devicePixelRatio() == ratio) return;
     QImage grown(wanted, QImage::Format_ARGB32_Premultiplied);
+    grown.setDevicePixelRatio(ratio);
     grown.fill(Qt::transparent);
     QPainter painter(&grown);
     painter.drawImage(QPoint(0, 0), m_face);

@@ -12,10 +12,11 @@ QString firstUnreadableSkinFile(const QString& folder) {
     return {};
 }
 
-QImage loadSkinBitmapOr(const QString& folder, const QString& fallbackFolder, const QString& name) {
-    QImage image = loadSkinBitmap(folder, name);
-    if (image.isNull()) image = loadSkinBitmap(fallbackFolder, name);
-    return image;
+SkinBitmap loadSkinBitmapOr(const QString& folder, const QString& fallbackFolder, const QString& name,
+                            qreal devicePixelRatio) {
+    SkinBitmap bitmap = loadSkinBitmapFor(folder, name, devicePixelRatio);
+    if (bitmap.isNull()) bitmap = loadSkinBitmapFor(fallbackFolder, name, devicePixelRatio);
+    return bitmap;
 }
 
 }  // namespace quillaby::skin

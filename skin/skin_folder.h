@@ -6,6 +6,8 @@
 #include <QString>
 #include <array>
 
+#include "skin/skin_image.h"
+
 namespace quillaby::skin {
 
 // Every bitmap a skin folder holds: each window's background and button sheet.
@@ -17,7 +19,9 @@ inline constexpr std::array<const char*, 8> kSkinFiles{"mainfrm.bmp",  "mainbtns
 // be read; empty when every one can be.
 QString firstUnreadableSkinFile(const QString& folder);
 
-// folder + name, or fallbackFolder + name when that cannot be read; a null image when neither can.
-QImage loadSkinBitmapOr(const QString& folder, const QString& fallbackFolder, const QString& name);
+// folder + name, or fallbackFolder + name when that cannot be read; null when neither can. Read
+// for a screen of devicePixelRatio (skin_image.h).
+SkinBitmap loadSkinBitmapOr(const QString& folder, const QString& fallbackFolder, const QString& name,
+                            qreal devicePixelRatio);
 
 }  // namespace quillaby::skin

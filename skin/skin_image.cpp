@@ -12,12 +12,32 @@ QImage loadSkinBitmap(const QString& folder, const QString& name) {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+QString highDensityName(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name + QStringLiteral("@2x") : name.left(dot) + QStringLiteral("@2x") + name.mid(dot);
+}
+
+SkinBitmap loadSkinBitmapFor(const QString& folder, const QString& name, qreal devicePixelRatio) {
+    SkinBitmap bitmap;
+    bitmap.plain = loadSkinBitmap(folder, name);
+    bitmap.drawn = bitmap.plain;
+    if (bitmap.plain.isNull() || devicePixelRatio <= 1) return bitmap;
+    QImage twin = loadSkinBitmap(folder, highDensityName(name));
+    if (twin.isNull() || twin.size() != bitmap.plain.size() * 2) return bitmap;
+    twin.setDevicePixelRatio(2);
+    bitmap.drawn = std::move(twin);
+    return bitmap;
+}
+
 QImage cutPiece(const QImage& sheet, SkinRect piece) {
-    QImage out(piece.w, piece.h, QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = sheet.devicePixelRatio();
+    QImage out(qRound(piece.w * ratio), qRound(piece.h * ratio), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(ratio);
     out.fill(Qt::transparent);
     QPainter painter(&out);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(0, 0), sheet, toQRect(piece));
+    painter.drawImage(QPointF(0, 0), sheet,
+                      QRectF(piece.x * ratio, piece.y * ratio, piece.w * ratio, piece.h * ratio));
     return out;
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 // Reading skin bitmaps and cutting pieces and colour samples out of them. Every cut is a plain
 // pixel copy: no scaling, no colour key.
+//
+// On a high-density screen (device pixel ratio above 1) a window draws a bitmap's "NAME@2x.bmp"
+// twin when the skin holds one: the same picture at twice the size, marked with a device pixel
+// ratio of 2, so every position stays in skin pixels. Colour samples always read the plain bitmap.
 
 #include <QColor>
 #include <QImage>
@@ -18,7 +22,23 @@ namespace quillaby::skin {
 // folder ends in "/".
 QImage loadSkinBitmap(const QString& folder, const QString& name);
 
-// The rectangle of the sheet as its own image; parts outside the sheet come out transparent.
+// "mainfrm.bmp" -> "mainfrm@2x.bmp"
+QString highDensityName(const QString& name);
+
+// A skin bitmap as the skin holds it (colour samples read it) and as a window draws it.
+struct SkinBitmap {
+    QImage plain;
+    QImage drawn;  // plain, or its @2x twin (device pixel ratio 2)
+    bool isNull() const { return plain.isNull(); }
+};
+
+// Reads folder + name as loadSkinBitmap does; for a screen of devicePixelRatio above 1 also its
+// @2x twin, used only when it is exactly twice the plain bitmap's size (a skin without twins, or
+// with a stray one, is drawn from the plain bitmap, scaled as the window is).
+SkinBitmap loadSkinBitmapFor(const QString& folder, const QString& name, qreal devicePixelRatio);
+
+// The rectangle (in skin pixels) of the sheet as its own image, at the sheet's device pixel ratio;
+// parts outside the sheet come out transparent.
 QImage cutPiece(const QImage& sheet, SkinRect piece);
 
 // The colour of one pixel of the sheet; black when the pixel lies outside it.

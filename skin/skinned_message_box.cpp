@@ -65,14 +65,15 @@ SkinnedMessageBox::SkinnedMessageBox(const QString& skinFolder, QWidget* owner)
     connect(m_closeBox, &PictureButton::clicked, this, [this] { answer(AnswerCloseBox); });
     m_drag = new WindowDrag(this);
 
-    const QImage sheet = loadSkinBitmap(skinFolder, QStringLiteral("msgbtns.bmp"));
+    const SkinBitmap sheet =
+        loadSkinBitmapFor(skinFolder, QStringLiteral("msgbtns.bmp"), devicePixelRatioF());
     if (sheet.isNull()) return;
-    m_background = loadSkinBitmap(skinFolder, QStringLiteral("msgfrm.bmp"));
+    m_background = loadSkinBitmapFor(skinFolder, QStringLiteral("msgfrm.bmp"), devicePixelRatioF()).drawn;
     if (m_background.isNull()) return;
-    for (int i = 0; i < 2; ++i) m_buttons[i]->setPieces(sheet, mb::buttonRest[i], mb::buttonPressed[i]);
-    m_closeBox->setPieces(sheet, mb::closeRest, mb::closePressed);
-    m_messageColour = samplePixel(sheet, mb::messageTextSample);
-    setTextColour(m_title, samplePixel(sheet, mb::titleTextSample));
+    for (int i = 0; i < 2; ++i) m_buttons[i]->setPieces(sheet.drawn, mb::buttonRest[i], mb::buttonPressed[i]);
+    m_closeBox->setPieces(sheet.drawn, mb::closeRest, mb::closePressed);
+    m_messageColour = samplePixel(sheet.plain, mb::messageTextSample);
+    setTextColour(m_title, samplePixel(sheet.plain, mb::titleTextSample));
     m_title->setText(QString::fromLatin1(kApplicationTitle));
     placeOnScreen(this, owner, 1.0 / 3.0);
     m_skinLoaded = true;

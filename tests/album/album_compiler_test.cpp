@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 #include "album/album_index_compiler.h"
+#include "album/album_index_image.h"
 #include "album/album_session.h"
+#include "album/album_thumbnails.h"
 #include "tests/album/album_test_support.h"
 #include "tests/support/recording_host.h"
 
@@ -278,19 +281,108 @@ TEST_F(AlbumCompilerTest, ResourcesAreCopiedOnceAndNeverOverwritten) {
     EXPECT_EQ(m_host.statuses.back(), "Copying HTML Resource...b.gif");
 }
 
-TEST_F(AlbumCompilerTest, WithoutAChosenStyleThePageIsWrittenButTheCompileStops) {
+TEST_F(AlbumCompilerTest, WithoutAChosenStyleNothingIsWritten) {
     AlbumSession& session = open("Trip", {"a.jpg"});
     session.selectStyle(-1);
+    session.settings.autoThumbnails = true;
     session.settings.autoIndex = true;
     session.settings.automatedMode = false;
     const core::JobResult result = test::compile(session, m_host);
     EXPECT_EQ(result.status, core::JobResult::Status::Stopped);
-    EXPECT_TRUE(page("Trip").starts_with("[0]Trip[1]"));  // the default style stood in
-    EXPECT_FALSE(exists(m_photos + "/Album/img"));
-    EXPECT_FALSE(exists(m_photos + "/Album/index.htm"));
+    EXPECT_NE(result.reason.find("No album style is chosen"), std::string::npos) << result.reason;
+    EXPECT_FALSE(exists(m_photos + "/Album"));
+    EXPECT_EQ(folderEntries(m_photos + "/Trip"), std::vector<std::string>{"a.jpg"});
     EXPECT_TRUE(m_host.mainStatuses.empty());
     EXPECT_TRUE(m_host.questions.empty());
     EXPECT_EQ(session.selectedStyle, "");
+}
+
+// A folder's name is text wherever it reaches a page, and a link made from it stays a path.
+TEST_F(AlbumCompilerTest, NamesBecomeTextAndLinksNeverAScheme) {
+    struct Case {
+        std::string folder;
+        std::string title;      // the album page's page title and title, from the name
+        std::string indexLink;  // the index page's cell
+    };
+    const Case cases[] = {
+        {"Trip", "Trip", "<a href=\"Trip.htm\"><img src=\"img\\Trip.jpg\""},
+        {"<img src=x onerror=document.title='XSS1'>", "&lt;img src=x onerror=document.title='XSS1'&gt;",
+         "<a href=\"&lt;img src=x onerror=document.title='XSS1'&gt;.htm\"><img "
+         "src=\"img\\&lt;img src=x onerror=document.title='XSS1'&gt;.jpg\""},
+        {"javascript:document.title='PWNED';x=window", "javascript:document.title='PWNED';x=window",
+         "<a href=\"./javascript:document.title='PWNED';x=window.htm\"><img "
+         "src=\"./img\\javascript:document.title='PWNED';x=window.jpg\""},
+        {"R&D", "R&amp;D", "<a href=\"R&amp;D.htm\"><img src=\"img\\R&amp;D.jpg\""},
+    };
+    for (const Case& c : cases) {
+        AlbumSession& session = open(c.folder, {"a.jpg"});
+        session.settings.autoIndex = true;
+        ASSERT_TRUE(test::compile(session, m_host).ok()) << c.folder;
+        const std::string written = page(c.folder);
+        EXPECT_TRUE(written.starts_with("[0]" + c.title + "[1]" + c.title + "[2][3]<a href=\"../"))
+            << written;
+        EXPECT_NE(readFile(m_photos + "/Album/index.htm").find(c.indexLink), std::string::npos) << c.folder;
+        // What the page was made from is kept in the same form: a second run shows the same.
+        AlbumSession again(m_app);
+        ASSERT_TRUE(again.openFolder(m_photos + "/" + c.folder, m_host));
+        EXPECT_EQ(again.title, c.title);
+        std::filesystem::remove_all(m_photos);
+    }
+}
+
+// A file the run could not read is never replaced: every job of the folder stops first.
+TEST_F(AlbumCompilerTest, UnreadableInfoFileStopsEveryJobBeforeAnythingIsWritten) {
+    const std::string info = m_photos + "/Trip/info.txt";
+    const std::vector<std::pair<const char*, std::function<void()>>> files = {
+        {"larger than 4 MB", [&] { writeFile(info, std::string(5 << 20, 'x')); }},
+        {"a folder", [&] { std::filesystem::create_directories(info); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(info.c_str(), 0600), 0); }},
+    };
+    using Job = std::function<core::JobResult(const AlbumJob&, RecordingHost&)>;
+    const std::vector<std::pair<const char*, Job>> jobs = {
+        {"album", [](const AlbumJob& job, RecordingHost& host) { return compileAlbum(job, host); }},
+        {"thumbnails", [](const AlbumJob& job, RecordingHost& host) { return createThumbnails(job, host); }},
+        {"index image", [](const AlbumJob& job, RecordingHost& host) { return setIndexImage(job, host); }},
+    };
+    for (const auto& [kind, make] : files) {
+        for (const auto& [command, run] : jobs) {
+            writeJpeg(m_photos + "/Trip/a.jpg", 64, 48);
+            make();
+            struct stat before {};
+            ASSERT_EQ(::lstat(info.c_str(), &before), 0);
+            RecordingHost host;
+            AlbumSession session(m_app);
+            ASSERT_TRUE(session.openFolder(m_photos + "/Trip", host));
+            EXPECT_EQ(host.mainStatuses, std::vector<std::string>{"The photo information cannot be read."});
+            EXPECT_NE(session.detailsError().find("info.txt"), std::string::npos) << session.detailsError();
+
+            const core::JobResult result = run(albumJob(session), host);
+            const std::string what = std::string(kind) + ", " + command;
+            EXPECT_EQ(result.status, core::JobResult::Status::Stopped) << what;
+            EXPECT_TRUE(result.userInformed) << what;
+            ASSERT_EQ(host.warnings.size(), 1u) << what;
+            EXPECT_NE(host.warnings[0].find("cannot be read, so nothing was made"), std::string::npos);
+            EXPECT_NE(host.warnings[0].find(info), std::string::npos) << host.warnings[0];
+            struct stat after {};
+            ASSERT_EQ(::lstat(info.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino) << what;
+            EXPECT_EQ(after.st_size, before.st_size) << what;
+            EXPECT_FALSE(exists(m_photos + "/Album")) << what;
+            EXPECT_EQ(folderEntries(m_photos + "/Trip"), (std::vector<std::string>{"a.jpg", "info.txt"}))
+                << what;
+            std::filesystem::remove_all(m_photos);
+        }
+    }
+}
+
+// A photo whose name info.txt cannot hold is passed over as the default index image source.
+TEST_F(AlbumCompilerTest, DefaultIndexImageSourceIsAPhotoInfoCanHold) {
+    AlbumSession& session = open("Trip", {"a\nb.jpg", "a\rc.jpg", "d.jpg"});
+    EXPECT_EQ(session.indexImageSource, "d.jpg");
+    EXPECT_EQ(session.selectedPhoto(), 2);
+    ASSERT_TRUE(test::compile(session, m_host).ok());
+    EXPECT_EQ(readFile(m_photos + "/Trip/info.txt"),
+              "Trip\r\n\r\nd.jpg\r\n" + session.selectedStylePath() + "\r\n");
 }
 
 TEST_F(AlbumCompilerTest, ClosingQuestionOpensThePageOnYes) {

@@ -38,5 +38,17 @@ TEST(HtmlNamesTest, OddFileNames) {
     }
 }
 
+TEST(HtmlNamesTest, LinksThatCouldReadAsAScheme) {
+    const std::pair<const char*, bool> cases[] = {
+        {"Trip.htm", false},
+        {"javascript:alert(1).htm", true},
+        {"C:", true},
+        {"img\\a:b.jpg", true},  // a backslash is no separator before the scheme is read
+        {"../java:script/a.jpg", false},
+        {"a/b:c.jpg", false},
+    };
+    for (const auto& [link, scheme] : cases) EXPECT_EQ(mayReadAsScheme(link), scheme) << link;
+}
+
 }  // namespace
 }  // namespace quillaby::album

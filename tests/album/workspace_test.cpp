@@ -50,6 +50,26 @@ TEST(WorkspaceTest, MissingFolderCannotBeListed) {
     EXPECT_NE(listing.error().find("nowhere"), std::string::npos);
 }
 
+// A style path written by hand or on another system may differ in letter case anywhere.
+TEST(WorkspaceTest, ResolvesEveryPartOfAPathIgnoringCase) {
+    TempFolder temp;
+    std::filesystem::create_directories(temp.path() + "/App/HTML/Classic");
+    writeFile(temp.path() + "/App/HTML/Classic.htm", "x");
+    writeFile(temp.path() + "/App/HTML/Classic/Classic.htm", "folder, not the style");
+    const std::string root = temp.path();
+    const std::pair<std::string, std::string> cases[] = {
+        {root + "/App/HTML/Classic.htm", root + "/App/HTML/Classic.htm"},
+        {root + "/App/HTML/classic.HTM", root + "/App/HTML/Classic.htm"},
+        {root + "/app/html/classic.htm", root + "/App/HTML/Classic.htm"},
+        {root + "//APP/./html/CLASSIC.htm", root + "/App/HTML/Classic.htm"},
+        {root + "/app/html/missing.htm", root + "/app/html/missing.htm"},
+        {root + "/app/html/classic", root + "/app/html/classic"},  // a folder is no style
+        {root + "/app/html/classic.htm/", root + "/app/html/classic.htm/"},
+        {"", ""},
+    };
+    for (const auto& [path, expected] : cases) EXPECT_EQ(resolveIgnoringCase(path), expected) << path;
+}
+
 TEST(WorkspaceTest, DerivedNames) {
     const std::pair<const char*, const char*> cases[] = {
         {"IMG_01.JPEG", "IMG_01.jpg"},
@@ -70,35 +90,68 @@ TEST(WorkspaceTest, DerivedNames) {
     };
     for (const auto& [name, derived] : cases) {
         EXPECT_EQ(thumbnailName(name), derived) << name;
-        EXPECT_EQ(thumbnailPath("/p/Trip/", name), std::string("/p/Trip/index/") + derived) << name;
+        EXPECT_EQ(thumbnailPath(albumLayout("/p/Trip/"), name), std::string("/p/Trip/index/") + derived)
+            << name;
     }
     EXPECT_EQ(moviePlaceholderPath("/app", "Clip.AVI"), "/app/AVI.jpg");
     EXPECT_EQ(moviePlaceholderPath("/app", "party.mpeg"), "/app/MPEG.jpg");
 }
 
-TEST(WorkspaceTest, FoldersOfAnAlbum) {
-    struct Case {
-        const char* imageFolder;
-        const char* collection;  // nullptr: none
-        const char* page;
-        const char* index;
+// Every path of an album's layout, in one list: the image folder's own, then its collection's.
+std::vector<std::string> described(const AlbumLayout& layout) {
+    std::vector<std::string> fields = {layout.imageFolder,     layout.folderName,    layout.infoFile,
+                                       layout.thumbnailFolder, layout.thumbnailLink, layout.webFolder};
+    if (const auto& c = layout.collection)
+        fields.insert(fields.end(),
+                      {c->folder, c->infoFile, c->styleFolder, c->albumFolder, c->imgFolder, c->imgLink,
+                       c->pageName, c->albumPage, c->indexPage, c->indexImage, c->lockFile});
+    fields.push_back(albumPageIsIndexPage(layout) ? "its page is the index page" : "an album page");
+    return fields;
+}
+
+TEST(WorkspaceTest, LayoutOfAnAlbum) {
+    const std::vector<std::string> trip = {
+        "/Photos/Trip/", "Trip", "/Photos/Trip/info.txt", "/Photos/Trip/index/", "index/",
+        "/Photos/Trip/index/web/",
+        // the collection
+        "/Photos/", "/Photos/info.txt", "/Photos/HTML/", "/Photos/Album/", "/Photos/Album/img/", "img\\",
+        "Trip.htm", "/Photos/Album/Trip.htm", "/Photos/Album/index.htm", "/Photos/Album/img/Trip.jpg",
+        "/Photos/Album/.quillaby.lock", "an album page"};
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"/Photos/Trip", trip},
+        {"/Photos/Trip//", trip},
+        {"/Trip",
+         {"/Trip/", "Trip", "/Trip/info.txt", "/Trip/index/", "index/", "/Trip/index/web/", "/", "/info.txt",
+          "/HTML/", "/Album/", "/Album/img/", "img\\", "Trip.htm", "/Album/Trip.htm", "/Album/index.htm",
+          "/Album/img/Trip.jpg", "/Album/.quillaby.lock", "an album page"}},
+        {"/Photos/INDEX",
+         {"/Photos/INDEX/", "INDEX", "/Photos/INDEX/info.txt", "/Photos/INDEX/index/", "index/",
+          "/Photos/INDEX/index/web/", "/Photos/", "/Photos/info.txt", "/Photos/HTML/", "/Photos/Album/",
+          "/Photos/Album/img/", "img\\", "INDEX.htm", "/Photos/Album/INDEX.htm", "/Photos/Album/index.htm",
+          "/Photos/Album/img/INDEX.jpg", "/Photos/Album/.quillaby.lock", "its page is the index page"}},
+        // No collection: the root, and the top folder of a mounted file system.
+        {"/", {"/", "", "/info.txt", "/index/", "index/", "/index/web/", "an album page"}},
+        {"/proc/",
+         {"/proc/", "proc", "/proc/info.txt", "/proc/index/", "index/", "/proc/index/web/", "an album page"}},
     };
-    const Case cases[] = {
-        {"/Photos/Trip/", "/Photos/", "/Photos/Album/Trip.htm", "/Photos/Album/index.htm"},
-        {"/Photos/Trip", "/Photos/", "/Photos/Album/Trip.htm", "/Photos/Album/index.htm"},
-        {"/Photos/2001 Trip/", "/Photos/", "/Photos/Album/2001 Trip.htm", "/Photos/Album/index.htm"},
-        {"/Trip/", "/", "/Album/Trip.htm", "/Album/index.htm"},
-        {"/", nullptr, "", ""},
-        {"/proc/", nullptr, "", ""},  // the top folder of a mounted file system
+    for (const auto& [folder, fields] : cases) EXPECT_EQ(described(albumLayout(folder)), fields) << folder;
+}
+
+TEST(WorkspaceTest, ImageFolderOfAnAlbumPage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/Photos/Album/Trip.htm", "/Photos/Trip/"},
+        {"/Album/Trip.htm", "/Trip/"},
+        {"/Photos/Album/my.trip.htm", "/Photos/my.trip/"},
+        {"/Photos/Album/noext", "/Photos/noext/"},
+        {"/Trip.htm", nullptr},
+        {"Trip.htm", nullptr},
     };
-    for (const Case& c : cases) {
-        const auto collection = collectionFolder(c.imageFolder);
-        ASSERT_EQ(collection.has_value(), c.collection != nullptr) << c.imageFolder;
-        if (collection) {
-            EXPECT_EQ(*collection, c.collection);
+    for (const auto& [page, folder] : cases) {
+        const auto found = imageFolderOfAlbumPage(page);
+        ASSERT_EQ(found.has_value(), folder != nullptr) << page;
+        if (found) {
+            EXPECT_EQ(*found, folder);
         }
-        EXPECT_EQ(albumPagePath(c.imageFolder), c.page);
-        EXPECT_EQ(albumIndexPagePath(c.imageFolder), c.index);
     }
 }
 

@@ -253,6 +253,8 @@ async function checkStyle(context, styleName) {
       const targets = await checkLinks(page, label);
       for (const file of expectedTargets(root, ALBUMS[0]))
         check(targets.includes(file), `${label}: no link to ${path.basename(file)}`);
+      check(targets.includes(indexPage), `${label}: no link back to the album index page`);
+      check(await page.isVisible('a[href="index.htm"]'), `${label}: the link back to the index is not shown`);
       check(await page.evaluate(() => window.__quillabyInjected === undefined),
         `${label}: a file name ran as script`);
       const title = await page.title();
@@ -270,6 +272,7 @@ async function checkStyle(context, styleName) {
         const target = path.join(albumFolder, `${album.folder}.htm`);
         check(albums.includes(target), `${label}: no link to ${album.folder}.htm`);
       }
+      check(!(await page.isVisible('a[href="index.htm"]')), `${label}: shows a link to itself`);
       const text = await page.evaluate(() => document.body.textContent);
       for (const album of ALBUMS) check(text.includes(album.title), `${label}: title "${album.title}" not shown`);
       check(/2024/.test(text), `${label}: the date of the dated album is not shown`);

@@ -2,7 +2,7 @@
 # Checks that includes flow down only and that the core stays free of Qt.
 #   check_layers.sh SOURCE_DIR BUILD_DIR
 # Layers, bottom up: core; imaging; album; skin; shell; app and cli on top. The Qt-free core is
-# core/, imaging/, album/ and the file formats of shell/ (settings file, queue file, command line).
+# core/, imaging/, album/ and the file formats of shell/ (settings file and folder, queue file, command line).
 set -uo pipefail
 src=$1 build=$2
 status=0
@@ -33,8 +33,15 @@ done
 
 # Qt-free sources: no Qt header anywhere in the core, nor in the shell's file formats.
 qt_free=("$src/core" "$src/imaging" "$src/album")
-for file in "$src"/shell/settings_file.* "$src"/shell/queue_file.* "$src"/shell/command_line.*; do
-    [ -e "$file" ] && qt_free+=("$file")
+# The sources of quillaby_shell_formats; a name that matches no file is an error, not a pass.
+for name in settings_file settings_folder queue_file command_line_path; do
+    files=("$src/shell/$name".*)
+    if [ ! -e "${files[0]}" ]; then
+        echo "check_layers.sh names shell/$name.*, which matches no file"
+        status=1
+        continue
+    fi
+    qt_free+=("${files[@]}")
 done
 if grep -rln --include='*.h' --include='*.cpp' -E '#include <Q[A-Za-z]' "${qt_free[@]}"; then
     echo "Qt header in the Qt-free core (files above)"

@@ -146,6 +146,27 @@ TEST(AtomicFileTest, AbandonedTemporaryFilesAreRemovedAndOnesAtWorkKept) {
     removeAbandonedTemporaryFiles(temp.path() + "/missing");  // nothing to do, no failure
 }
 
+// A streamed file: written through its path (reopened by name, as a muxer does), renamed into
+// place on commit; given up, it leaves the folder as it was.
+TEST(AtomicFileTest, StagedFileReplacesOnCommitAndLeavesNothingWhenGivenUp) {
+    TempFolder temp;
+    const std::string target = temp.folder() + "movie.mp4";
+    writeFile(target, "old");
+    for (const bool commit : {false, true}) {
+        Result<std::unique_ptr<StagedFile>> staged = StagedFile::create(target);
+        ASSERT_TRUE(staged) << staged.error();
+        writeFile((*staged)->path(), "new content");
+        EXPECT_EQ(readFile((*staged)->path()), "new content");
+        EXPECT_EQ(readFile(target), "old");
+        if (commit) {
+            ASSERT_TRUE((*staged)->commit());
+        }
+        staged->reset();
+        EXPECT_EQ(entries(temp.path()), std::vector<std::string>{"movie.mp4"});
+        EXPECT_EQ(readFile(target), commit ? "new content" : "old");
+    }
+}
+
 TEST(AtomicFileTest, ReadsOnlySmallRegularFiles) {
     TempFolder temp;
     const std::string small = temp.path() + "/small.txt";

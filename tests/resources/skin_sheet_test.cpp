@@ -244,6 +244,50 @@ TEST_P(SkinSheetTest, ThePreviewBackdropIsPlain) {
     EXPECT_EQ(others, 0);
 }
 
+// The twins a high-density screen draws: the same picture at twice the size. Halved again they
+// match the plain bitmap closely (a piece drawn in the wrong place would not), and the colour
+// samples cover a whole 2 x 2 block, so a twin sampled anywhere in a skin pixel reads the same.
+TEST_P(SkinSheetTest, EveryBitmapHasATwinAtTwiceTheSize) {
+    const char* const files[] = {"mainfrm.bmp", "mainbtns.bmp", "optnfrm.bmp", "optnbtns.bmp",
+                                 "progfrm.bmp", "progbtns.bmp", "msgfrm.bmp",  "msgbtns.bmp"};
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        const QString name = QString::fromLatin1(file);
+        const QByteArray twinName = (name.left(name.size() - 4) + QStringLiteral("@2x.bmp")).toLatin1();
+        const BmpHeader header = readHeader(skinFile(GetParam(), twinName.constData()));
+        EXPECT_TRUE(header.magic);
+        EXPECT_EQ(header.bitsPerPixel, 24);
+        const QImage plain = load(GetParam(), file).convertToFormat(QImage::Format_RGB32);
+        const QImage twin = load(GetParam(), twinName.constData()).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(twin.size(), plain.size() * 2);
+        const QImage halved = twin.scaled(plain.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        double total = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                const QColor a = plain.pixelColor(x, y);
+                const QColor b = halved.pixelColor(x, y);
+                total += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                         std::abs(a.blue() - b.blue());
+            }
+        const double meanDifference = total / (3.0 * plain.width() * plain.height());
+        EXPECT_LT(meanDifference, 6.0);
+    }
+    const std::pair<const char*, std::vector<SkinPoint>> samples[] = {
+        {"mainbtns", {mw::fieldBackSample, mw::fieldTextSample, mw::titleTextSample}},
+        {"progbtns", {pw::emptyTextSample, pw::fullTextSample, pw::statusTextSample}},
+        {"msgbtns", {mb::messageTextSample, mb::titleTextSample}},
+        {"optnbtns", {od::fieldBackSample, od::fieldTextSample}},
+    };
+    for (const auto& [sheet, points] : samples) {
+        const QImage plain = load(GetParam(), (std::string(sheet) + ".bmp").c_str());
+        const QImage twin = load(GetParam(), (std::string(sheet) + "@2x.bmp").c_str());
+        for (const SkinPoint& p : points)
+            for (const SkinPoint& d : {SkinPoint{0, 0}, SkinPoint{1, 0}, SkinPoint{0, 1}, SkinPoint{1, 1}})
+                EXPECT_EQ(twin.pixelColor(2 * p.x + d.x, 2 * p.y + d.y), plain.pixelColor(p.x, p.y))
+                    << sheet << " " << p.x << "," << p.y;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Installed, SkinSheetTest, ::testing::ValuesIn(installedSkins()),
                          [](const ::testing::TestParamInfo<std::string>& param) {
                              std::string name;

@@ -86,8 +86,8 @@ TEST(QueueRaceTest, EveryHandedOverLineArrivesOnceInItsWritersOrder) {
         size_t running = writers.size();
         std::vector<int> statuses;
         for (;;) {
-            if (const auto line = queue.takeFirstLine(true)) {
-                if (!line->empty()) taken.push_back(*line);
+            if (const QueueTake take = queue.take(true); take.kind == QueueTake::Kind::Line) {
+                if (!take.line.empty()) taken.push_back(take.line);
                 continue;
             }
             int status = 0;

@@ -3,6 +3,10 @@
 
 #include "shell/queue_timer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -15,6 +19,7 @@
 #include "shell/command_runner.h"
 #include "shell/folder_browser.h"
 #include "shell/main_window.h"
+#include "shell/queue_record.h"
 #include "tests/support/box_answerer.h"
 #include "tests/support/gui_fixture.h"
 
@@ -43,9 +48,17 @@ struct QueueWindow {
         for (const QString& line : lines) text += line.toUtf8() + "\r\n";
         fixture.writeFile(queueFile, text);
     }
+    // What is left to take: the queue file from the offset its record gives.
     QByteArray queueText() const {
+        const std::string path = queueFile.toStdString();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return QByteArray("(none)");
+        struct stat info {};
+        ::fstat(fd, &info);
+        const off_t offset = shell::QueueRecord(path).takenOffset(fd, info);
+        ::close(fd);
         QFile file(queueFile);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+        return file.open(QIODevice::ReadOnly) ? file.readAll().mid(offset) : QByteArray("(none)");
     }
     QString current() const { return QString::fromStdString(window->session().currentPath()); }
     bool albumOf(const QString& name) const {
@@ -132,6 +145,18 @@ private Q_SLOTS:
         QTest::newRow("empty only line") << QStringList{QString()} << false;
         QTest::newRow("missing folder") << QStringList{"GONE"} << false;
     }
+    // A line holding a NUL opens nothing, not even the part before it, and is said in the status line.
+    void aLineWithAControlCharacterIsRefused() {
+        QueueWindow q;
+        const QString here = q.photoFolder("Here"), there = q.photoFolder("There");
+        QVERIFY(q.window->folderBrowser().openFolder(here));
+        q.fixture.writeFile(q.queueFile, there.toUtf8() + QByteArray("\0/x\r\n", 5));
+        q.window->queue().tick();
+        QCOMPARE(q.current(), here);
+        QVERIFY2(q.window->status().contains("control character"), qPrintable(q.window->status()));
+        QVERIFY(!QFileInfo::exists(q.queueFile));
+    }
+
     void emptyAndMissingFoldersAreConsumed() {
         QFETCH(QStringList, lines);
         QFETCH(bool, writeEmptyFile);

@@ -50,7 +50,7 @@ GuiFixture::GuiFixture() {
 }
 
 QString GuiFixture::photos(const QString& relative) const {
-    return relative.isEmpty() ? m_dir.path() + "/photos" : m_dir.path() + "/photos/" + relative;
+    return relative.isEmpty() ? root() + "/photos" : root() + "/photos/" + relative;
 }
 
 QImage GuiFixture::background(int seed, QSize size) { return pattern(size, seed); }

@@ -7,10 +7,10 @@
 #include <QEvent>
 #include <QImage>
 #include <QString>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "shell/main_window.h"
+#include "tests/support/temp_folder.h"
 
 namespace quillaby::test {
 
@@ -33,7 +33,7 @@ class GuiFixture {
 public:
     GuiFixture();
 
-    QString appFolder() const { return m_dir.path() + "/app"; }
+    QString appFolder() const { return root() + "/app"; }
     // A path inside the fixture's photo area (created on demand by the writers).
     QString photos(const QString& relative = {}) const;
     QString skinFolder(const QString& name) const { return appFolder() + "/Skins/" + name + "/"; }
@@ -67,7 +67,10 @@ public:
     static const BarColours kSecondBar;
 
 private:
-    QTemporaryDir m_dir;
+    // The shared temporary folder, which removes names that are not UTF-8 as well.
+    QString root() const { return QString::fromStdString(m_temp.path()); }
+
+    TempFolder m_temp;
 };
 
 // Sets the style and font the program uses; call once per test program.

@@ -1,5 +1,6 @@
-// Draws every bitmap of the installed skins, the placeholder pictures and the program's icon into
-// a resources folder. Run it after changing a palette or a drawing, then commit the files it wrote:
+// Draws every bitmap of the installed skins (each also at twice the size, as NAME@2x.bmp), the
+// placeholder pictures and the program's icon into a resources folder. Run it after changing a
+// palette or a drawing, then commit the files it wrote:
 //   skin_generator RESOURCES_FOLDER
 // It needs no display (run it with QT_QPA_PLATFORM=offscreen) and Liberation Sans installed.
 
@@ -30,26 +31,28 @@ bool save(const QImage& image, const QString& path, const char* format, int qual
     return true;
 }
 
-bool writeSkin(const SkinPalette& palette, const QDir& skins) {
+// scale 1 writes NAME.bmp, scale 2 NAME@2x.bmp (the twin a window on a high-density screen uses).
+bool writeSkin(const SkinPalette& palette, const QDir& skins, int scale) {
     if (!skins.mkpath(palette.folderName)) return false;
     const QString folder = skins.filePath(palette.folderName) + QLatin1Char('/');
+    const QString suffix = scale == 1 ? QStringLiteral(".bmp") : QStringLiteral("@%1x.bmp").arg(scale);
 
-    const MainWindowArt main(palette);
+    const MainWindowArt main(palette, scale);
     const QImage mainFrame = main.background();
-    const OptionsDialogArt options(palette);
+    const OptionsDialogArt options(palette, scale);
     const QImage optionsFrame = options.background();
-    const SmallWindowArt small(palette);
+    const SmallWindowArt small(palette, scale);
     const QImage progressFrame = small.progressBackground();
     const QImage messageFrame = small.messageBackground();
 
-    return save(mainFrame, folder + "mainfrm.bmp", "BMP") &&
-           save(main.sheet(mainFrame), folder + "mainbtns.bmp", "BMP") &&
-           save(optionsFrame, folder + "optnfrm.bmp", "BMP") &&
-           save(options.sheet(optionsFrame), folder + "optnbtns.bmp", "BMP") &&
-           save(progressFrame, folder + "progfrm.bmp", "BMP") &&
-           save(small.progressSheet(progressFrame), folder + "progbtns.bmp", "BMP") &&
-           save(messageFrame, folder + "msgfrm.bmp", "BMP") &&
-           save(small.messageSheet(messageFrame), folder + "msgbtns.bmp", "BMP");
+    return save(mainFrame, folder + "mainfrm" + suffix, "BMP") &&
+           save(main.sheet(mainFrame), folder + "mainbtns" + suffix, "BMP") &&
+           save(optionsFrame, folder + "optnfrm" + suffix, "BMP") &&
+           save(options.sheet(optionsFrame), folder + "optnbtns" + suffix, "BMP") &&
+           save(progressFrame, folder + "progfrm" + suffix, "BMP") &&
+           save(small.progressSheet(progressFrame), folder + "progbtns" + suffix, "BMP") &&
+           save(messageFrame, folder + "msgfrm" + suffix, "BMP") &&
+           save(small.messageSheet(messageFrame), folder + "msgbtns" + suffix, "BMP");
 }
 
 }  // namespace
@@ -73,7 +76,8 @@ int main(int argc, char** argv) {
     const QDir skins(resources.filePath(QStringLiteral("Skins")));
 
     bool ok = true;
-    for (const SkinPalette& palette : skinPalettes()) ok = writeSkin(palette, skins) && ok;
+    for (const SkinPalette& palette : skinPalettes())
+        for (const int scale : {1, 2}) ok = writeSkin(palette, skins, scale) && ok;
     ok = save(PlaceholderArt::movie(QStringLiteral("AVI")), resources.filePath("AVI.jpg"), "JPG", 90) && ok;
     ok = save(PlaceholderArt::movie(QStringLiteral("MPEG")), resources.filePath("MPEG.jpg"), "JPG", 90) && ok;
     ok = save(PlaceholderArt::damagedPhoto(), resources.filePath("damaged.jpg"), "JPG", 90) && ok;

@@ -84,7 +84,7 @@ void drawGlyph(QPainter& p, int index, QPointF o, const QColor& ink, const QColo
 }  // namespace
 
 QImage MainWindowArt::background() const {
-    QImage image(mw::windowSize.w, mw::windowSize.h, QImage::Format_RGB32);
+    QImage image = canvas(mw::windowSize, m_scale);
     SkinPainter painter(image, m_palette);
     painter.windowFace(QSize(mw::windowSize.w, mw::windowSize.h), titleHeight);
 
@@ -153,7 +153,7 @@ void MainWindowArt::drawToolbarButton(SkinPainter& painter, int index, QPoint ce
 }
 
 QImage MainWindowArt::sheet(const QImage& background) const {
-    QImage image(mw::sheetMinSize.w, mw::sheetMinSize.h, QImage::Format_RGB32);
+    QImage image = canvas(mw::sheetMinSize, m_scale);
     image.fill(m_palette.face);
     SkinPainter painter(image, m_palette);
 

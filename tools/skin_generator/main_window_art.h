@@ -9,7 +9,8 @@ namespace quillaby::tools {
 
 class MainWindowArt {
 public:
-    explicit MainWindowArt(const SkinPalette& palette) : m_palette(palette) {}
+    // scale: device pixels per skin pixel (1, or 2 for the "@2x" bitmaps).
+    MainWindowArt(const SkinPalette& palette, int scale) : m_palette(palette), m_scale(scale) {}
 
     QImage background() const;
     // Pieces start from the background they are painted over, so pass the one just drawn.
@@ -20,6 +21,7 @@ private:
     void drawToolbarButton(class SkinPainter& painter, int index, QPoint cell, ToolbarState state) const;
 
     const SkinPalette& m_palette;
+    int m_scale;
 };
 
 }  // namespace quillaby::tools

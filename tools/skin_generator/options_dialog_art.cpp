@@ -15,7 +15,7 @@ constexpr int rightColumnWidth = 218;
 }  // namespace
 
 QImage OptionsDialogArt::background() const {
-    QImage image(od::windowSize.w, od::windowSize.h, QImage::Format_RGB32);
+    QImage image = canvas(od::windowSize, m_scale);
     SkinPainter painter(image, m_palette);
     painter.windowFace(QSize(od::windowSize.w, od::windowSize.h), titleHeight);
 
@@ -70,7 +70,7 @@ QImage OptionsDialogArt::background() const {
 }
 
 QImage OptionsDialogArt::sheet(const QImage& background) const {
-    QImage image(od::sheetMinSize.w, od::sheetMinSize.h, QImage::Format_RGB32);
+    QImage image = canvas(od::sheetMinSize, m_scale);
     image.fill(m_palette.face);
     SkinPainter painter(image, m_palette);
 

@@ -9,13 +9,15 @@ namespace quillaby::tools {
 
 class OptionsDialogArt {
 public:
-    explicit OptionsDialogArt(const SkinPalette& palette) : m_palette(palette) {}
+    // scale: device pixels per skin pixel (1, or 2 for the "@2x" bitmaps).
+    OptionsDialogArt(const SkinPalette& palette, int scale) : m_palette(palette), m_scale(scale) {}
 
     QImage background() const;
     QImage sheet(const QImage& background) const;
 
 private:
     const SkinPalette& m_palette;
+    int m_scale;
 };
 
 }  // namespace quillaby::tools

@@ -8,6 +8,12 @@ namespace quillaby::tools {
 
 QRect toQRect(skin::SkinRect r) { return QRect(r.x, r.y, r.w, r.h); }
 
+QImage canvas(skin::SkinSize size, int scale) {
+    QImage image(size.w * scale, size.h * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
 QFont captionFont(int pixelSize, bool bold) {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(pixelSize);
@@ -38,12 +44,13 @@ void SkinPainter::windowFace(QSize size, int titleHeight) {
         // A light line under the band separates it from the body.
         m_painter.fillRect(QRect(0, titleHeight, size.width(), 1), m_palette.titleBottom.darker(115));
     }
-    m_painter.save();
-    m_painter.setRenderHint(QPainter::Antialiasing, false);
-    m_painter.setPen(m_palette.frame);
-    m_painter.setBrush(Qt::NoBrush);
-    m_painter.drawRect(QRect(0, 0, size.width() - 1, size.height() - 1));
-    m_painter.restore();
+    // The border as four strips: exactly one skin pixel wide at every scale, as a stroked
+    // rectangle would not be.
+    const int w = size.width();
+    const int h = size.height();
+    for (const QRect& edge :
+         {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h)})
+        m_painter.fillRect(edge, m_palette.frame);
 }
 
 void SkinPainter::clouds(QRect band) {
@@ -267,7 +274,10 @@ void SkinPainter::samplePixel(skin::SkinPoint p, const QColor& colour) {
 void SkinPainter::copyFrom(const QImage& source, QRect sourceRect, QPoint to) {
     m_painter.save();
     m_painter.setCompositionMode(QPainter::CompositionMode_Source);
-    m_painter.drawImage(to, source, sourceRect);
+    // sourceRect is in skin pixels; the source may be drawn at another scale.
+    const qreal scale = source.devicePixelRatio();
+    const QRectF sourcePixels(QPointF(sourceRect.topLeft()) * scale, QSizeF(sourceRect.size()) * scale);
+    m_painter.drawImage(QRectF(QPointF(to), QSizeF(sourceRect.size())), source, sourcePixels);
     m_painter.restore();
 }
 

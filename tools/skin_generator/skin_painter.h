@@ -15,6 +15,10 @@ namespace quillaby::tools {
 
 QRect toQRect(skin::SkinRect r);
 
+// An image of size skin pixels drawn at scale device pixels each: painters on it work in skin
+// pixels, so one drawing makes both the plain bitmap and its "@2x" twin.
+QImage canvas(skin::SkinSize size, int scale);
+
 class SkinPainter {
 public:
     enum class Glyph { Minimise, Close };

@@ -10,7 +10,7 @@ namespace pw = skin::progress_window;
 namespace mb = skin::message_box;
 
 QImage SmallWindowArt::progressBackground() const {
-    QImage image(pw::windowSize.w, pw::windowSize.h, QImage::Format_RGB32);
+    QImage image = canvas(pw::windowSize, m_scale);
     SkinPainter painter(image, m_palette);
     constexpr int titleHeight = 17;
     painter.windowFace(QSize(pw::windowSize.w, pw::windowSize.h), titleHeight);
@@ -28,7 +28,7 @@ QImage SmallWindowArt::progressBackground() const {
 }
 
 QImage SmallWindowArt::progressSheet(const QImage& background) const {
-    QImage image(pw::sheetMinSize.w, pw::sheetMinSize.h, QImage::Format_RGB32);
+    QImage image = canvas(pw::sheetMinSize, m_scale);
     image.fill(m_palette.face);
     SkinPainter painter(image, m_palette);
     QPainter& p = painter.painter();
@@ -72,7 +72,7 @@ QImage SmallWindowArt::progressSheet(const QImage& background) const {
 }
 
 QImage SmallWindowArt::messageBackground() const {
-    QImage image(mb::windowSize.w, mb::windowSize.h, QImage::Format_RGB32);
+    QImage image = canvas(mb::windowSize, m_scale);
     SkinPainter painter(image, m_palette);
     painter.windowFace(QSize(mb::windowSize.w, mb::windowSize.h), 17);
     // A footer band holds the two answers.
@@ -85,7 +85,7 @@ QImage SmallWindowArt::messageBackground() const {
 }
 
 QImage SmallWindowArt::messageSheet(const QImage& background) const {
-    QImage image(mb::sheetMinSize.w, mb::sheetMinSize.h, QImage::Format_RGB32);
+    QImage image = canvas(mb::sheetMinSize, m_scale);
     image.fill(m_palette.face);
     SkinPainter painter(image, m_palette);
 

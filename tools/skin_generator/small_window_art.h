@@ -10,7 +10,8 @@ namespace quillaby::tools {
 
 class SmallWindowArt {
 public:
-    explicit SmallWindowArt(const SkinPalette& palette) : m_palette(palette) {}
+    // scale: device pixels per skin pixel (1, or 2 for the "@2x" bitmaps).
+    SmallWindowArt(const SkinPalette& palette, int scale) : m_palette(palette), m_scale(scale) {}
 
     QImage progressBackground() const;
     QImage progressSheet(const QImage& background) const;
@@ -19,6 +20,7 @@ public:
 
 private:
     const SkinPalette& m_palette;
+    int m_scale;
 };
 
 }  // namespace quillaby::tools

@@ -152,6 +152,21 @@
     });
   }
 
-  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
-  else start();
+  // Album pages link back to the album index page; on the index page itself that link would
+  // lead nowhere new, so its block is hidden there.
+  function hideLinkToSelf() {
+    var here = location.href.replace(/[?#].*$/, '');
+    var links = document.querySelectorAll('a[rel~="index"]');
+    for (var i = 0; i < links.length; i++) {
+      if (links[i].href === here) links[i].parentNode.hidden = true;
+    }
+  }
+
+  function ready() {
+    hideLinkToSelf();
+    start();
+  }
+
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', ready);
+  else ready();
 }());

@@ -1,0 +1,14 @@
+#pragma once
+#include "core/result.h"
+#include "imaging/av_handles.h"
+
+namespace quillaby::imaging {
+
+// The largest picture a movie may have: 8K with room to spare. A header that claims more is
+// refused before any frame is allocated.
+inline constexpr int64_t kMaxMoviePixels = int64_t{8192} * 4608;
+
+// An open decoder for the stream, on every core (at most 8 threads, to bound the frames held).
+core::Result<CodecContextPtr> openStreamDecoder(const AVStream* stream);
+
+}  // namespace quillaby::imaging

@@ -1,0 +1,47 @@
+#include "imaging/photo_thumbnailer.h"
+
+#include "imaging/heif_decoder.h"
+#include "imaging/jpeg_writer.h"
+#include "imaging/photo_decoder.h"
+#include "imaging/picture_reducer.h"
+#include "imaging/thumbnail_geometry.h"
+
+namespace quillaby::imaging {
+namespace {
+
+constexpr int kThumbnailQuality = 90;
+
+}  // namespace
+
+EncodedPicture encodeThumbnail(const DecodedPhoto& photo, int longSide) {
+    if (!photo.ok()) return EncodedPicture::failed(photo.error);
+    const PixelSize target = fitLongSide(photo.fullSize, longSide);
+    EncodedPicture picture;
+    bool encoded = false;
+    if (target.width == photo.width && target.height == photo.height) {
+        encoded = encodeJpeg(photo.rgb.data(), photo.width, photo.height, kThumbnailQuality, picture.jpeg);
+    } else {
+        std::vector<unsigned char> scaled(static_cast<size_t>(target.width) * target.height * 3);
+        reducePicture(photo.rgb.data(), photo.width, photo.height, static_cast<size_t>(photo.width) * 3, 3,
+                      scaled.data(), target);
+        encoded = encodeJpeg(scaled.data(), target.width, target.height, kThumbnailQuality, picture.jpeg);
+    }
+    if (!encoded) return EncodedPicture::failed("the thumbnail could not be encoded");
+    picture.warning = photo.warning;
+    return picture;
+}
+
+EncodedPicture makePhotoThumbnail(const std::string& path, int longSide) {
+    return encodeThumbnail(decodePhoto(path, longSide), longSide);
+}
+
+}  // namespace quillaby::imaging
+
+namespace quillaby::imaging {
+
+bool isPhonePhoto(std::string_view head) {
+    return looksLikeHeif(head) || head.substr(0, 8) == "\x89PNG\r\n\x1a\n" ||
+           (head.size() >= 12 && head.substr(0, 4) == "RIFF" && head.substr(8, 4) == "WEBP");
+}
+
+}  // namespace quillaby::imaging
