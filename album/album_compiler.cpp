@@ -171,15 +171,22 @@ AlbumResult compileAlbum(const AlbumJob& requested, core::JobHost& host) {
         if (index.status == core::JobResult::Status::Stopped) return stop(index.reason);
     }
 
-    host.setMainStatus("Album created!");
+    // A page with failed pictures is never reported as simply created.
+    const std::string missing = result.failedPictures == 0
+                                    ? ""
+                                    : std::to_string(result.failedPictures) +
+                                          (result.failedPictures == 1 ? " picture" : " pictures") + " failed";
+    host.setMainStatus(missing.empty() ? "Album created!" : "Album created, " + missing + ".");
     host.pumpEvents();
 
     if (job.settings.automatedMode) return result;
     const std::string collectionName = lastName(collection->folder);
     const std::string shownPath = (collectionName.empty() ? "" : "/" + collectionName) + "/" +
                                   lastName(collection->albumFolder) + "/" + collection->pageName;
-    if (host.askYesNo("Your photo album has been created:\n\n" + shownPath +
-                      "\n\nWould you like to view it now?"))
+    if (host.askYesNo(
+            "Your photo album has been created:\n\n" + shownPath +
+            (missing.empty() ? "" : "\n\n" + missing + ": their places show no picture or a placeholder.") +
+            "\n\nWould you like to view it now?"))
         host.openDocument(collection->albumPage);
     return result;
 }

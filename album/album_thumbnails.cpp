@@ -30,13 +30,29 @@ std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
     return thumbnails;
 }
 
+std::string failureSummary(const std::string& imageFolder, const core::JobResult& result, size_t pictures) {
+    std::string text = std::to_string(result.failedThumbnails) + " of " + std::to_string(pictures) +
+                       " pictures of the folder \"" + lastName(imageFolder) +
+                       "\" have no thumbnail of their own:\n";
+    for (const std::string& note : result.failureNotes) text += "\n" + note;
+    const size_t unnamed = static_cast<size_t>(result.failedThumbnails) - result.failureNotes.size();
+    if (unnamed > 0) text += "\n... and " + std::to_string(unnamed) + " more.";
+    return text;
+}
+
 core::JobResult createThumbnails(const AlbumJob& requested, core::JobHost& host, AbandonedFiles abandoned) {
     if (!requested.detailsError.empty()) return unreadableDetailsStop(requested, host);
     const AlbumJob job = withUsableIndexImageSource(requested, host);
     const auto thumbnails = thumbnailJob(job);
     if (!thumbnails) return noCollectionStop(host);
     if (abandoned == AbandonedFiles::Remove) removeAbandonedFiles(job.layout);
-    return imaging::createThumbnails(*thumbnails, host);
+    core::JobResult result = imaging::createThumbnails(*thumbnails, host);
+    // One message for the whole run, however many pictures failed; each was reported on its own
+    // through host.pictureFailed as it happened.
+    if (result.completed() && result.failedThumbnails > 0)
+        host.showWarning(
+            failureSummary(job.imageFolder, result, thumbnails->photos.size() + thumbnails->movies.size()));
+    return result;
 }
 
 }  // namespace quillaby::album

@@ -51,8 +51,9 @@ int main(int argc, char* argv[]) {
     if (arguments.size() == 1 && arguments[0] == "--guide") {
         quillaby::skin::GuideWindow guide(QString::fromStdString(applicationFolder) +
                                           QStringLiteral("/getstart.txt"));
-        guide.show();
-        return app.exec();
+        // Ends when the guide's window closes.
+        guide.exec();
+        return 0;
     }
 
     // Bytes as the file system has them; empty when the working folder is gone.

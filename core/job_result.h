@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quillaby::core {
 
@@ -14,12 +15,31 @@ struct JobResult {
     bool userInformed = false;  // the job already showed `reason` through the host
     int thumbnailsMade = 0;     // thumbnails written by the job
     int thumbnailsKept = 0;     // thumbnails found current and left as they were
+    int failedThumbnails = 0;   // of failedPictures, those counted through noteFailure
+    // The first failed pictures, each "name: cause", for one message at the end of a run.
+    std::vector<std::string> failureNotes;
 
     bool completed() const { return status == Status::Completed; }
     bool ok() const { return completed() && failedPictures == 0; }
 
-    static JobResult cancelled() { return {Status::Cancelled, "Cancelled.", 0, false}; }
-    static JobResult stopped(std::string why) { return {Status::Stopped, std::move(why), 0, false}; }
+    // Counts one failed thumbnail and keeps its note while there are fewer than kNotedFailures.
+    void noteFailure(const std::string& name, const std::string& cause) {
+        ++failedPictures;
+        ++failedThumbnails;
+        if (failureNotes.size() < kNotedFailures) failureNotes.push_back(name + ": " + cause);
+    }
+    static constexpr size_t kNotedFailures = 3;
+
+    static JobResult cancelled() { return withStatus(Status::Cancelled, "Cancelled."); }
+    static JobResult stopped(std::string why) { return withStatus(Status::Stopped, std::move(why)); }
+
+private:
+    static JobResult withStatus(Status status, std::string why) {
+        JobResult result;
+        result.status = status;
+        result.reason = std::move(why);
+        return result;
+    }
 };
 
 }  // namespace quillaby::core

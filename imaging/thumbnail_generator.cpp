@@ -19,45 +19,17 @@ namespace {
 // memory modest on machines with many cores.
 unsigned workerCount() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
 
-// What a queued write was for, carried as its tag.
+// What a queued write was for; the tag carries it beside the picture's number.
 enum WriteKind : size_t { kThumbnail, kSubstitute, kRemoval };
+constexpr size_t kKindBits = 2;
+
+size_t writeTag(size_t picture, WriteKind kind) { return picture << kKindBits | kind; }
 
 std::string bytesOf(const EncodedPicture& picture) {
     return {reinterpret_cast<const char*>(picture.jpeg.data()), picture.jpeg.size()};
 }
 
-// Queues one finished picture for its thumbnail path, or reports why there is none. A photo that
-// could not be made gets the substitute when there is one; otherwise it leaves no thumbnail, as an
-// older file of that name would show a stale picture.
-void deliver(const EncodedPicture& picture, const std::string& sourcePath, const std::string& target,
-             core::JobHost& host, core::JobResult& result, core::BackgroundWriter& writer,
-             const EncodedPicture* substitute = nullptr) {
-    if (!picture.ok()) {
-        host.pictureFailed(sourcePath, picture.error);
-        ++result.failedPictures;
-        if (substitute && substitute->ok())
-            writer.write(target, bytesOf(*substitute), kSubstitute);
-        else
-            writer.remove(target, kRemoval);
-        return;
-    }
-    if (!picture.warning.empty()) host.showWarning(sourcePath + ": " + picture.warning);
-    writer.write(target, bytesOf(picture), kThumbnail);
-}
-
-// Counts the writes finished so far; a thumbnail that could not be saved is a failed picture. A
-// removal that fails leaves nothing worse than before, so it goes unreported.
-void collect(core::BackgroundWriter& writer, core::JobHost& host, core::JobResult& result) {
-    for (const auto& outcome : writer.finished()) {
-        if (outcome.tag == kRemoval) continue;
-        if (outcome.status.ok()) {
-            if (outcome.tag == kThumbnail) ++result.thumbnailsMade;
-            continue;
-        }
-        host.showWarning(kSaveFailedMessage);
-        if (outcome.tag == kThumbnail) ++result.failedPictures;
-    }
-}
+std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 // One thumbnail job: the photos' thumbnails made on the workers, the movies' placeholders, then
 // the index image; every file written in the background while the next picture is made.
@@ -77,7 +49,10 @@ public:
         }
         finishWrites();
         makeIndexImage();
-        m_host.setMainStatus("Thumbnails created!");
+        m_host.setMainStatus(m_result.failedPictures == 0
+                                 ? "Thumbnails created!"
+                                 : "Thumbnails created, " + std::to_string(m_result.failedPictures) +
+                                       " failed.");
         m_host.pumpEvents();
         return m_result;
     }
@@ -104,6 +79,61 @@ private:
         if (!entries.empty()) m_batch.emplace(std::move(entries), workerCount());
     }
 
+    // Why no thumbnail can be written at all, or empty. Said in the folder's own words, since the
+    // system's "Not a directory" names neither the folder nor the file in the way.
+    std::string folderProblem() const {
+        std::filesystem::path folder(m_job.thumbnailFolder);
+        if (!folder.has_filename()) folder = folder.parent_path();  // "a/index/" names "a/index"
+        std::error_code error;
+        const auto status = std::filesystem::status(folder, error);
+        if (error || !std::filesystem::exists(status) || std::filesystem::is_directory(status)) return {};
+        return folder.filename().string() + " is a file, not a folder";
+    }
+
+    // Every picture is known by its number: photos first, then movies.
+    const ThumbnailJob::Picture& entryOf(size_t number) const {
+        return number < m_job.photos.size() ? m_job.photos[number]
+                                            : m_job.movies[number - m_job.photos.size()];
+    }
+
+    // Queues one finished picture for its thumbnail path, or reports why there is none. A photo
+    // that could not be made gets the substitute when there is one; otherwise it leaves no
+    // thumbnail, as an older file of that name would show a stale picture.
+    void deliver(const EncodedPicture& made, size_t number, const EncodedPicture* substitute = nullptr) {
+        const ThumbnailJob::Picture& entry = entryOf(number);
+        if (!made.ok()) {
+            m_host.pictureFailed(entry.source, made.error);
+            m_result.noteFailure(fileName(entry.source), made.error);
+            if (substitute && substitute->ok())
+                m_writer.write(entry.target, bytesOf(*substitute), writeTag(number, kSubstitute));
+            else
+                m_writer.remove(entry.target, writeTag(number, kRemoval));
+            return;
+        }
+        if (!made.warning.empty()) m_host.showWarning(entry.source + ": " + made.warning);
+        m_writer.write(entry.target, bytesOf(made), writeTag(number, kThumbnail));
+    }
+
+    // Counts the writes finished so far; a thumbnail that could not be saved is a failed picture,
+    // reported once with its cause. A removal that fails leaves nothing worse than before, so it
+    // goes unreported.
+    void collect() {
+        for (const auto& outcome : m_writer.finished()) {
+            const auto kind = static_cast<WriteKind>(outcome.tag & ((size_t{1} << kKindBits) - 1));
+            if (kind == kRemoval) continue;
+            if (outcome.status.ok()) {
+                if (kind == kThumbnail) ++m_result.thumbnailsMade;
+                continue;
+            }
+            if (kind != kThumbnail) continue;
+            const ThumbnailJob::Picture& entry = entryOf(outcome.tag >> kKindBits);
+            std::string cause = folderProblem();
+            if (cause.empty()) cause = outcome.status.error();
+            m_host.pictureFailed(entry.source, cause);
+            m_result.noteFailure(fileName(entry.source), cause);
+        }
+    }
+
     // False when cancelled.
     bool makePhotos() {
         // The substitute for photos that cannot be decoded, made when the first one is met.
@@ -118,8 +148,7 @@ private:
             EncodedPicture picture = std::move(*made);
             if (!picture.ok() && !substitute && !m_job.damagedPlaceholder.empty())
                 substitute = m_maker.make(m_job.damagedPlaceholder, m_job.thumbnailSize);
-            deliver(picture, photo.source, photo.target, m_host, m_result, m_writer,
-                    substitute ? &*substitute : nullptr);
+            deliver(picture, i, substitute ? &*substitute : nullptr);
             if (!pictureDone(i, count)) return false;
         }
         return true;
@@ -136,7 +165,7 @@ private:
             if (picture == placeholders.end())
                 picture =
                     placeholders.emplace(movie.source, m_maker.make(movie.source, m_job.thumbnailSize)).first;
-            deliver(picture->second, movie.source, movie.target, m_host, m_result, m_writer);
+            deliver(picture->second, m_job.photos.size() + j);
             if (!pictureDone(j, count)) return false;
         }
         return true;
@@ -156,7 +185,7 @@ private:
 
     // After each picture: the writes finished meanwhile, the bar, the events. False when cancelled.
     bool pictureDone(size_t index, size_t count) {
-        collect(m_writer, m_host, m_result);
+        collect();
         m_host.doPercent(core::progressPercent(index, count));
         m_host.pumpEvents();
         return !m_host.cancelRequested();
@@ -164,7 +193,7 @@ private:
 
     void finishWrites() {
         m_writer.wait();
-        collect(m_writer, m_host, m_result);
+        collect();
     }
 
     const ThumbnailJob& m_job;

@@ -66,8 +66,13 @@ void CommandRunner::startJob(Command command, bool showProgress) {
         if (m_progress == progress) m_host.setCancelRequested(true);
     });
     m_host.setProgressWindow(progress);
-    if (showProgress) progress->show();
     if (m_window) m_window->setEnabled(false);
+    if (showProgress) {
+        progress->show();
+        // The keyboard goes to the progress window, where Esc cancels.
+        progress->raise();
+        progress->activateWindow();
+    }
 
     m_running = true;
     m_command = command;

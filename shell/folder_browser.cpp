@@ -106,6 +106,7 @@ void FolderBrowser::showDrive(int index) {
 bool FolderBrowser::openFolder(const QString& path) { return openFolder(pathBytes(path)); }
 
 bool FolderBrowser::openFolder(const std::string& path) {
+    Q_EMIT folderChanging();
     if (!m_session.openFolder(path, m_host)) return false;
 
     const std::string& current = m_session.currentPath();

@@ -64,6 +64,8 @@ public:
     FocusFrame* photoFocusFrame() const { return m_photosFrame; }
 
 Q_SIGNALS:
+    // A folder is about to be opened (it may yet fail to open).
+    void folderChanging();
     // The folder changed; the session holds its photos, details and style.
     void folderChanged();
     // The user selected the photo at this row of the photo list.

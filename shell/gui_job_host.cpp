@@ -10,6 +10,7 @@
 
 #include "album/workspace.h"
 #include "shell/system_dates.h"
+#include "skin/elided_text.h"
 #include "skin/progress_window.h"
 #include "skin/skinned_message_box.h"
 
@@ -131,7 +132,7 @@ void GuiJobHost::pumpEvents() {
 void GuiJobHost::setMainStatus(const std::string& text) {
     onWindowThread(
         [this, text = qs(text)] {
-            m_status->setText(text);
+            skin::setElidedText(m_status, text);
             Q_EMIT mainStatusShown(text);
         },
         false);
@@ -172,7 +173,8 @@ void GuiJobHost::showInformation(const std::string& text) { showMessage(QMessage
 void GuiJobHost::showWarning(const std::string& text) { showMessage(QMessageBox::Warning, text); }
 
 void GuiJobHost::pictureFailed(const std::string& path, const std::string& reason) {
-    // The job goes on without the picture; the status line tells which one was skipped.
+    // The job goes on without the picture; the status line tells which one was skipped, and the
+    // job tells all of them once at its end.
     setMainStatus("Skipped " + album::lastName(path) + ": " + reason);
 }
 

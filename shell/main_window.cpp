@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <array>
 
 #include "album/workspace.h"
@@ -26,6 +27,8 @@
 #include "shell/window_settings.h"
 #include "skin/choice_box.h"
 #include "skin/command_key.h"
+#include "skin/elided_text.h"
+#include "skin/guide_window.h"
 #include "skin/picture_button.h"
 #include "skin/skin_geometry.h"
 #include "skin/skin_image.h"
@@ -91,6 +94,11 @@ MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
     connect(m_details, &AlbumDetails::hint, this, &MainWindow::setStatus);
     connect(m_details, &AlbumDetails::titleChanged, this, &MainWindow::mirrorTitle);
     connect(m_browser, &FolderBrowser::folderChanged, this, &MainWindow::folderChanged);
+    connect(m_browser, &FolderBrowser::folderChanging, this, [this] {
+        // Said of the folder before; the next one says it again when it has its own.
+        if (status() == QStringLiteral("Photo information found.")) setStatus(QStringLiteral("Ready"));
+    });
+    connect(m_commands.get(), &CommandRunner::jobFinished, this, &MainWindow::jobFinished);
     connect(m_toolbar, &Toolbar::commandRequested, m_commands.get(), &CommandRunner::run);
     connect(m_commands.get(), &CommandRunner::optionsRequested, this, &MainWindow::openOptions);
     connect(m_commands.get(), &CommandRunner::skinsRequested, this, &MainWindow::openSkinBrowser);
@@ -112,18 +120,60 @@ MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
         close();
     });
 
-    for (QWidget* w : std::initializer_list<QWidget*>{m_toolbar, m_minimiseBox, m_closeBox})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_minimiseBox, m_closeBox})
         w->setFocusPolicy(Qt::NoFocus);
-    // Keyboard order: left half top to bottom, then the album details; the folder list first.
-    const std::array<QWidget*, 6> order{m_browser->driveChoice(), m_browser->folderList(),
-                                        m_browser->photoList(),   m_details->styleChoice(),
-                                        m_details->titleBox(),    m_details->descriptionBox()};
+    // Keyboard order: the toolbar, the left half top to bottom, then the album details; the
+    // folder list has the focus first.
+    const std::array<QWidget*, 7> order{m_toolbar,
+                                        m_browser->driveChoice(),
+                                        m_browser->folderList(),
+                                        m_browser->photoList(),
+                                        m_details->styleChoice(),
+                                        m_details->titleBox(),
+                                        m_details->descriptionBox()};
     for (size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
     m_browser->folderList()->setFocus();
+    addShortcuts();
     mirrorTitle(QString());
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::addShortcuts() {
+    for (int cell = 0; cell < mw::toolbarButtonCount; ++cell) {
+        auto* key = new QShortcut(Toolbar::shortcutFor(cell), this);
+        connect(key, &QShortcut::activated, this, [this, cell] { m_toolbar->runFromKeyboard(cell); });
+    }
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::ApplicationShortcut);
+    connect(help, &QShortcut::activated, this, &MainWindow::openGuide);
+}
+
+void MainWindow::openGuide() {
+    if (!m_guide) {
+        const QString path =
+            QString::fromStdString(m_session.applicationFolder()) + QStringLiteral("/getstart.txt");
+        m_guide = new skin::GuideWindow(path, this);
+        m_guide->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_guide->show();
+    m_guide->raise();
+    m_guide->activateWindow();
+}
+
+void MainWindow::bringToFront() {
+    if (isMinimized() || !isVisible()) showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::jobFinished() {
+    for (int cell = 0; cell < mw::toolbarButtonCount; ++cell) {
+        if (status() != Toolbar::hintFor(cell)) continue;
+        setStatus(m_host->cancelRequested() ? QStringLiteral("Cancelled.") : QStringLiteral("Ready"));
+        return;
+    }
+}
 
 bool MainWindow::loadSkin(QString* failedFile) {
     const QString folder = QString::fromStdString(m_session.settings.skinFolder);
@@ -186,14 +236,26 @@ void MainWindow::folderChanged() {
 }
 
 void MainWindow::mirrorTitle(const QString& title) {
+    m_title = title;
     QString text = QStringLiteral(" ") + album::kApplicationTitle;
+    if (m_session.settings.automatedMode) text += QStringLiteral(" [automated]");
     if (!title.isEmpty()) text += QStringLiteral(" - ") + title;
-    m_titleLabel->setText(text);
+    skin::setElidedText(m_titleLabel, text);
     setWindowTitle(text);
+}
+
+void MainWindow::showAutomatedMode() {
+    mirrorTitle(m_title);
+    const QString on = QStringLiteral("Automated mode on");
+    if (m_session.settings.automatedMode)
+        setStatus(on);
+    else if (status() == on)
+        setStatus(QStringLiteral("Ready"));
 }
 
 void MainWindow::openOptions() {
     OptionsDialog dialog(m_session, m_scrollBusy, this);
+    dialog.setWindowModality(Qt::ApplicationModal);
     dialog.exec();
     showSwitches();
 }
@@ -212,12 +274,15 @@ void MainWindow::showSwitches() {
 bool MainWindow::jobRunning() const { return m_commands->jobRunning(); }
 
 void MainWindow::setStatus(const QString& text) {
-    if (m_statusLabel->text() != text) m_statusLabel->setText(text);
+    const QString shown = text == QStringLiteral("Ready") && m_session.settings.automatedMode
+                              ? QStringLiteral("Automated mode on")
+                              : text;
+    if (status() != shown) skin::setElidedText(m_statusLabel, shown);
 }
 
-QString MainWindow::status() const { return m_statusLabel->text(); }
+QString MainWindow::status() const { return skin::wholeText(m_statusLabel); }
 
-QString MainWindow::titleText() const { return m_titleLabel->text(); }
+QString MainWindow::titleText() const { return skin::wholeText(m_titleLabel); }
 
 std::string MainWindow::settingsPath() const {
     const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();

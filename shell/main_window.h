@@ -4,6 +4,7 @@
 // the toolbar, the preview and the chrome (drag, close and minimise boxes).
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 class QLabel;
 
 namespace quillaby::skin {
+class GuideWindow;
 class PictureButton;
 class WindowDrag;
 }  // namespace quillaby::skin
@@ -66,8 +68,11 @@ public:
     // The title label and caption: " Quillaby", followed by " - " and the album title if any.
     void mirrorTitle(const QString& title);
 
-    // Puts a hint or short result in the status line, unless it shows that text already.
+    // Puts a hint or short result in the status line, unless it shows that text already. While
+    // automated mode is on, "Ready" reads "Automated mode on" instead.
     void setStatus(const QString& text);
+    // After Alt+1: the caption, the title label and the status line show the mode as it now is.
+    void showAutomatedMode();
     QString status() const;
     QString titleText() const;
 
@@ -76,6 +81,10 @@ public Q_SLOTS:
     void openOptions();
     // The skin browser, modal.
     void openSkinBrowser();
+    // The getting-started guide, modeless; one at a time, brought to the front and focused.
+    void openGuide();
+    // A folder handed over (queue, drop): a minimised or hidden window is restored and raised.
+    void bringToFront();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -86,6 +95,9 @@ private:
     void showSwitches();
     void folderChanged();
     QImage previewBackdrop() const;
+    void addShortcuts();
+    // After a job: a button's hint left in the status line would read as if nothing happened.
+    void jobFinished();
 
     album::AlbumSession m_session;
     skin::ScrollBusy m_scrollBusy;
@@ -104,6 +116,8 @@ private:
     AlbumDetails* m_details;
     Preview* m_preview;
     QueueTimer* m_queue;
+    QPointer<skin::GuideWindow> m_guide;
+    QString m_title;  // the album title last mirrored
 };
 
 }  // namespace quillaby::shell

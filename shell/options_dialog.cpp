@@ -191,6 +191,13 @@ void OptionsDialog::readIndexDetails() {
                           QString::fromStdString(read.error());
         } else {
             m_indexDetailsPath = path;
+            // Says whose index page this is: the fields belong to the parent, not to the folder open.
+            const std::string& folder = collection->folder;
+            const QString whose = QStringLiteral("Index page of ") +
+                                  QString::fromLocal8Bit(QByteArray::fromStdString(album::lastName(folder)));
+            setAccessibleDescription(whose);
+            m_title->setPlaceholderText(whose);
+            m_title->setToolTip(whose);
             const album::PhotoInfo details = read->value_or(album::PhotoInfo{{}, {}, {}, {}, 0});
             if (details.lineCount > 0) m_title->setText(QString::fromStdString(details.title));
             if (details.lineCount > 1)
@@ -220,11 +227,9 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_description && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            // Enter applies the dialog as in any box; a new line takes Ctrl+Enter.
-            if (key->modifiers().testFlag(Qt::ControlModifier))
-                m_description->insertPlainText(QStringLiteral("\n"));
-            else
-                accept();
+            // Enter starts a new line, as in the main window's description; Ctrl+Enter applies.
+            if (!key->modifiers().testFlag(Qt::ControlModifier)) return false;
+            accept();
             return true;
         }
     }

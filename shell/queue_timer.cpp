@@ -1,6 +1,6 @@
 #include "shell/queue_timer.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -25,7 +25,11 @@ QueueTimer::QueueTimer(MainWindow& window) : QObject(&window), m_window(window) 
 void QueueTimer::start() { m_timer.start(); }
 
 void QueueTimer::tick() {
-    if (m_inTick || !m_window.isEnabled() || m_window.jobRunning() || m_queueFile.empty()) return;
+    // A modal dialog (options, skin browser, a message) keeps the queue waiting: its folder would
+    // change what the dialog edits, and a compile started under it could not be cancelled.
+    if (m_inTick || !m_window.isEnabled() || m_window.jobRunning() || m_queueFile.empty() ||
+        QApplication::activeModalWidget())
+        return;
     // The album of the line held last has ended: its record goes.
     m_held = HeldQueueLine();
     if (m_pauseTicks > 0) {
@@ -68,13 +72,19 @@ void QueueTimer::serve(QueueTake& taken) {
             break;
         case QueueTake::Kind::Line:
             if (!taken.line.empty()) {
-                // The drive list follows the folder; a folder that cannot be opened leaves the
-                // browser where it was, and automated mode then makes the album of that folder.
-                m_window.folderBrowser().openFolder(taken.line);
+                // The one who handed the folder over wants to see it: a minimised window comes back.
+                m_window.bringToFront();
+                // The drive list follows the folder. A folder that cannot be opened leaves the browser
+                // where it was and is said so; nothing is compiled, since the album of the folder
+                // still shown is not what was asked for.
+                const bool opened = m_window.folderBrowser().openFolder(taken.line);
                 QCoreApplication::processEvents();
-                // Album's job with its progress window shown, as the toolbar runs it; the window stays
-                // disabled until it ends, so the next line waits for the tick after it.
-                if (m_window.session().settings.automatedMode) {
+                if (!opened) {
+                    m_window.setStatus(QStringLiteral("Folder not found: ") +
+                                       QString::fromLocal8Bit(QByteArray::fromStdString(taken.line)));
+                } else if (m_window.session().settings.automatedMode) {
+                    // Album's job with its progress window shown, as the toolbar runs it; the window
+                    // stays disabled until it ends, so the next line waits for the tick after it.
                     m_held = std::move(taken.held);
                     m_window.commands().run(Toolbar::Command::CompileAlbum, Qt::NoModifier, true);
                 }
@@ -82,12 +92,14 @@ void QueueTimer::serve(QueueTake& taken) {
             break;
     }
     m_failing = false;
-    m_window.activateWindow();
+    // A compile's progress window keeps the keyboard, so Esc cancels it.
+    if (!m_window.jobRunning()) m_window.activateWindow();
 }
 
 void QueueTimer::toggleAutomatedMode() {
     bool& mode = m_window.session().settings.automatedMode;
     mode = !mode;
+    m_window.showAutomatedMode();
     QMessageBox::information(&m_window, QString::fromUtf8(album::kApplicationTitle),
                              mode ? QStringLiteral("Fully automated mode turned on.")
                                   : QStringLiteral("Fully automated mode turned off."));

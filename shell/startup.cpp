@@ -103,6 +103,7 @@ bool Startup::run() {
                 area.y() + (area.height() - window.height()) / 2);
     // 13. Moves the window, loads the skin and opens the saved folder as their lines are read.
     m_firstRun = window.loadSettings().firstRun;
+    window.showAutomatedMode();
     // 14.
     if (m_firstRun) {
         m_guide =
@@ -117,7 +118,11 @@ bool Startup::run() {
     if (m_firstRun || session.currentPath().empty()) window.folderBrowser().openFolder(m_initialFolder);
     // 18. The guide was opened first; as an owned window it stays in front.
     window.show();
-    if (m_guide) m_guide->raise();
+    if (m_guide) {
+        // It has the keyboard, so Enter turns its first page.
+        m_guide->raise();
+        m_guide->activateWindow();
+    }
     // 19. A path on this copy's own command line opens without waiting for the timer.
     window.queue().tick();
     // 20.

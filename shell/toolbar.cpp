@@ -1,6 +1,10 @@
 #include "shell/toolbar.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "skin/skin_geometry.h"
@@ -11,6 +15,7 @@ namespace mw = skin::main_window;
 
 Toolbar::Toolbar(album::Settings& settings, QWidget* parent) : SkinControl(parent), m_settings(settings) {
     setObjectName("picToolbar");
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void Toolbar::applySkin(const QImage& sheet) {
@@ -33,21 +38,117 @@ int Toolbar::cellAt(double x) {
     return static_cast<int>(cell);
 }
 
-QString Toolbar::hintFor(int cell) {
+QKeySequence Toolbar::shortcutFor(int cell) {
     switch (cell) {
         case mw::albumButton:
-            return QStringLiteral("Create Photo Album");
+            return QKeySequence(Qt::CTRL | Qt::Key_M);
         case mw::thumbnailsButton:
-            return QStringLiteral("Create Thumbnails");
+            return QKeySequence(Qt::CTRL | Qt::Key_T);
         case mw::indexButton:
-            return QStringLiteral("Create Album Index");
+            return QKeySequence(Qt::CTRL | Qt::Key_I);
         case mw::optionsButton:
-            return QStringLiteral("Change Settings and Options");
+            return QKeySequence(Qt::CTRL | Qt::Key_O);
         case mw::skinsButton:
-            return QStringLiteral("Change Interface Skin");
+            return QKeySequence(Qt::CTRL | Qt::Key_K);
+        default:
+            return {};
+    }
+}
+
+QString Toolbar::hintFor(int cell) {
+    QString text;
+    switch (cell) {
+        case mw::albumButton:
+            text = QStringLiteral("Create Photo Album");
+            break;
+        case mw::thumbnailsButton:
+            text = QStringLiteral("Create Thumbnails");
+            break;
+        case mw::indexButton:
+            text = QStringLiteral("Create Album Index");
+            break;
+        case mw::optionsButton:
+            text = QStringLiteral("Change Settings and Options");
+            break;
+        case mw::skinsButton:
+            text = QStringLiteral("Change Interface Skin");
+            break;
         default:
             return QStringLiteral("Ready");
     }
+    return text + QStringLiteral(" (") + shortcutFor(cell).toString(QKeySequence::NativeText) +
+           QStringLiteral(")");
+}
+
+void Toolbar::runFromKeyboard(int cell) {
+    if (cell < 0 || cell >= mw::toolbarButtonCount) return;
+    const skin::SkinRect piece{cell * mw::toolbarButtonWidth, mw::toolbarButtonPressed[0].y,
+                               mw::toolbarButtonWidth, mw::toolbarButtonWidth};
+    drawPiece(m_sheet, piece, QPoint(piece.x, 0));
+    Q_EMIT hint(hintFor(cell));
+    releasedOver(cell, Qt::LeftButton, Qt::NoModifier);
+    restoreCell(cell);
+}
+
+void Toolbar::paintEvent(QPaintEvent* event) {
+    SkinControl::paintEvent(event);
+    if (!hasFocus()) return;
+    // Light over dark dots: seen on any skin's buttons.
+    QPainter painter(this);
+    const QRect cell(m_focusedButton * mw::toolbarButtonWidth, 0, mw::toolbarButtonWidth,
+                     mw::toolbarButtonWidth);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(cell.adjusted(1, 1, -2, -2));
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.drawRect(cell.adjusted(1, 1, -2, -2));
+}
+
+void Toolbar::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            const int step = event->key() == Qt::Key_Left ? -1 : 1;
+            m_focusedButton = std::clamp(m_focusedButton + step, 0, mw::toolbarButtonCount - 1);
+            Q_EMIT hint(hintFor(m_focusedButton));
+            update();
+            return;
+        }
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (event->modifiers() & ~Qt::KeypadModifier) break;
+            runFromKeyboard(m_focusedButton);
+            return;
+        default:
+            break;
+    }
+    SkinControl::keyPressEvent(event);
+}
+
+void Toolbar::focusInEvent(QFocusEvent* event) {
+    if (event->reason() == Qt::TabFocusReason) m_focusedButton = 0;
+    if (event->reason() == Qt::BacktabFocusReason) m_focusedButton = mw::toolbarButtonCount - 1;
+    Q_EMIT hint(hintFor(m_focusedButton));
+    update();
+    SkinControl::focusInEvent(event);
+}
+
+void Toolbar::focusOutEvent(QFocusEvent* event) {
+    update();
+    SkinControl::focusOutEvent(event);
+}
+
+bool Toolbar::focusNextPrevChild(bool next) {
+    if (hasFocus()) {
+        const int to = m_focusedButton + (next ? 1 : -1);
+        if (to >= 0 && to < mw::toolbarButtonCount) {
+            m_focusedButton = to;
+            Q_EMIT hint(hintFor(to));
+            update();
+            return true;
+        }
+    }
+    return SkinControl::focusNextPrevChild(next);
 }
 
 void Toolbar::restoreCell(int cell) {

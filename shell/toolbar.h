@@ -5,6 +5,8 @@
 // those two switches their setting here; every other command leaves as commandRequested, run by
 // whoever listens.
 
+#include <QKeySequence>
+
 #include "album/settings.h"
 #include "skin/skin_control.h"
 
@@ -35,7 +37,16 @@ public:
     // The cell under x (toolbar pixels): 0..4 the buttons, 5 the strip after them. Halves go to
     // the even cell, so x = 25 still belongs to the first button and x = 75 to the third.
     static int cellAt(double x);
+    // The hint names the command's shortcut key, so the keyboard way shows where the mouse points.
     static QString hintFor(int cell);
+    // The shortcut key of button `cell` (0..4).
+    static QKeySequence shortcutFor(int cell);
+
+    // Runs button `cell` as a left click without Shift does, pressed image included: for its
+    // shortcut key and for Space or Enter on the focused button.
+    void runFromKeyboard(int cell);
+    // The button the focus frame shows while the toolbar has the keyboard focus.
+    int focusedButton() const { return m_focusedButton; }
 
 Q_SIGNALS:
     // The pointer moved over the toolbar; the listener writes the hint only when it changes.
@@ -53,6 +64,12 @@ protected:
     void pressed(QMouseEvent* event) override;
     void released(QMouseEvent* event) override;
     void moved(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // Tab walks through the five buttons before it leaves the toolbar.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Runs the release over button `cell`: a switch or a request.
@@ -63,6 +80,7 @@ private:
     album::Settings& m_settings;
     QImage m_sheet;
     int m_pressedButton = -1;
+    int m_focusedButton = 0;
 };
 
 }  // namespace quillaby::shell

@@ -134,8 +134,11 @@ void GuideWindow::next() {
 }
 
 void GuideWindow::keyPressEvent(QKeyEvent* event) {
-    // There is no cancel button: Esc leaves the guide open.
-    if (event->key() == Qt::Key_Escape) return;
+    // Esc closes like Close (the dialog's own Esc would only reject an exec()).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

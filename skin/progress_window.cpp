@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "skin/command_key.h"
+#include "skin/elided_text.h"
 #include "skin/owned_window.h"
 #include "skin/picture_button.h"
 #include "skin/skin_geometry.h"
@@ -83,9 +84,9 @@ ProgressWindow::ProgressWindow(const QString& skinFolder, QWidget* owner)
 
 ProgressWindow::~ProgressWindow() = default;
 
-void ProgressWindow::setStatus(const QString& text) { m_status->setText(text); }
+void ProgressWindow::setStatus(const QString& text) { setElidedText(m_status, text); }
 
-QString ProgressWindow::status() const { return m_status->text(); }
+QString ProgressWindow::status() const { return wholeText(m_status); }
 
 void ProgressWindow::setPercent(int percent) {
     percent = std::clamp(percent, 0, 100);

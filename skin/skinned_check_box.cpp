@@ -1,6 +1,8 @@
 #include "skin/skinned_check_box.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "skin/skin_image.h"
 
@@ -22,6 +24,16 @@ public:
     CaptionArea(SkinnedCheckBox& box, QWidget* parent) : SkinControl(parent), m_box(box) {}
 
 protected:
+    // The focus frame lies around the caption: the 13-pixel picture has no room for one.
+    void paintEvent(QPaintEvent* event) override {
+        SkinControl::paintEvent(event);
+        if (!m_box.hasFocus()) return;
+        QPainter painter(this);
+        painter.setPen(QPen(m_box.palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+protected:
     void pressed(QMouseEvent*) override { m_down = true; }
     void released(QMouseEvent* event) override {
         const bool click = isClick(m_down, this, event);
@@ -38,7 +50,8 @@ SkinnedCheckBox::SkinnedCheckBox(SkinRect picture, SkinRect caption, const QStri
     : SkinControl(window) {
     setGeometry(toQRect(picture));
     setAccessibleName(text);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it and Space switches it, as a standard check box.
+    setFocusPolicy(Qt::TabFocus);
     m_caption = new CaptionArea(*this, window);
     m_caption->setGeometry(toQRect(caption));
     m_caption->setAccessibleName(text);
@@ -54,6 +67,24 @@ void SkinnedCheckBox::setPieces(const QImage& sheet, SkinRect unchecked, SkinRec
 void SkinnedCheckBox::setChecked(bool checked) {
     m_checked = checked;
     drawImage(m_checked ? m_checkedImage : m_unchecked);
+}
+
+void SkinnedCheckBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        toggle();
+        return;
+    }
+    SkinControl::keyPressEvent(event);
+}
+
+void SkinnedCheckBox::focusInEvent(QFocusEvent* event) {
+    m_caption->update();
+    SkinControl::focusInEvent(event);
+}
+
+void SkinnedCheckBox::focusOutEvent(QFocusEvent* event) {
+    m_caption->update();
+    SkinControl::focusOutEvent(event);
 }
 
 void SkinnedCheckBox::toggle() {

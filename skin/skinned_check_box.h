@@ -28,6 +28,9 @@ Q_SIGNALS:
 protected:
     void pressed(QMouseEvent* event) override;
     void released(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     class CaptionArea;

@@ -1,8 +1,10 @@
 #include "skin/skinned_slider.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -22,6 +24,25 @@ protected:
     void released(QMouseEvent* event) override { m_slider.released(m_role, event); }
     void moved(QMouseEvent* event) override { m_slider.moved(m_role, event); }
     void mouseDoubleClickEvent(QMouseEvent* event) override { m_slider.doubleClicked(m_role, event); }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!m_slider.keyPressed(event->key())) SkinControl::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        update();
+        SkinControl::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        update();
+        SkinControl::focusOutEvent(event);
+    }
+    // Only the track takes the focus; its frame shows where the keys go.
+    void paintEvent(QPaintEvent* event) override {
+        SkinControl::paintEvent(event);
+        if (!hasFocus()) return;
+        QPainter painter(this);
+        painter.setPen(QPen(m_slider.m_label->palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 
 private:
     SkinnedSlider& m_slider;
@@ -69,8 +90,10 @@ SkinnedSlider::SkinnedSlider(ScrollBusy& busy, const options_dialog::SliderPlace
     m_label->setGeometry(toQRect(places.valueLabel));
     m_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_label->setTextFormat(Qt::PlainText);
-    for (QWidget* part : std::initializer_list<QWidget*>{m_track, m_left, m_right, m_thumb})
+    for (QWidget* part : std::initializer_list<QWidget*>{m_left, m_right, m_thumb})
         part->setFocusPolicy(Qt::NoFocus);
+    // The keyboard reaches the slider through its track: Tab, or a press on it.
+    m_track->setFocusPolicy(Qt::StrongFocus);
 
     connect(&m_timer, &QTimer::timeout, this, &SkinnedSlider::tick);
 }
@@ -154,7 +177,7 @@ void SkinnedSlider::released(Role role, QMouseEvent*) {
 }
 
 void SkinnedSlider::moved(Role role, QMouseEvent* event) {
-    if (role == Role::Thumb) dragThumb(event->position().x());
+    if (role == Role::Thumb) dragThumb(event->globalPosition());
 }
 
 void SkinnedSlider::doubleClicked(Role role, QMouseEvent* event) {
@@ -169,11 +192,49 @@ void SkinnedSlider::doubleClicked(Role role, QMouseEvent* event) {
     updateSlider();
 }
 
-void SkinnedSlider::dragThumb(double pointerX) {
+bool SkinnedSlider::keyPressed(int key) {
+    double value = std::nearbyint(shownValue());
+    switch (key) {
+        case Qt::Key_Left:
+        case Qt::Key_Down:
+            value -= m_arrowStep;
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+            value += m_arrowStep;
+            break;
+        case Qt::Key_PageDown:
+            value -= m_pageStep;
+            break;
+        case Qt::Key_PageUp:
+            value += m_pageStep;
+            break;
+        case Qt::Key_Home:
+            value = m_scale.minimum;
+            break;
+        case Qt::Key_End:
+            value = m_scale.maximum;
+            break;
+        default:
+            return false;
+    }
+    value = std::clamp(value, double(m_scale.minimum), double(m_scale.maximum));
+    setShownValue(value);
+    m_thumb->move(m_scale.positionFor(value), m_thumb->y());
+    return true;
+}
+
+void SkinnedSlider::dragThumb(QPointF globalPointer) {
+    // Events may run below, and a newer move may be handled in them: this older one then has
+    // nothing left to say, or it would put the thumb back where the pointer was.
+    const uint64_t move = ++m_moves;
     QCoreApplication::processEvents();
-    if (m_busy.isSet() || !m_dragging) return;
+    if (move != m_moves || m_busy.isSet() || !m_dragging) return;
     ScrollBusy::Guard guard(m_busy);
-    const int wanted = thumbLeft() + int(std::lround(pointerX)) - m_grabOffset;
+    // The pointer in the window's pixels, not in the thumb's: the thumb may have moved since
+    // the event was made.
+    const double pointerX = m_thumb->parentWidget()->mapFromGlobal(globalPointer).x();
+    const int wanted = int(std::lround(pointerX)) - m_grabOffset;
     const int position = std::clamp(wanted, m_scale.positionMin, m_scale.positionMax);
     const double value = m_scale.valueFor(position);
     setShownValue(value);

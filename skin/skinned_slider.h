@@ -9,7 +9,9 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointF>
 #include <QTimer>
+#include <cstdint>
 
 #include "skin/scroll_busy.h"
 #include "skin/skin_geometry.h"
@@ -75,7 +77,10 @@ private:
     void released(Role role, QMouseEvent* event);
     void moved(Role role, QMouseEvent* event);
     void doubleClicked(Role role, QMouseEvent* event);
-    void dragThumb(double pointerX);
+    void dragThumb(QPointF globalPointer);
+    // The keys of a focused slider: arrows step, Page Up/Down page, Home/End go to the ends.
+    // False for any other key.
+    bool keyPressed(int key);
     void startTimer(int interval);
     void stopTimer();
 
@@ -86,6 +91,7 @@ private:
     SliderPress m_press;
     bool m_dragging = false;
     int m_grabOffset = 0;  // where the thumb was grabbed, from its left edge
+    uint64_t m_moves = 0;  // pointer moves of the thumb handled so far
 
     QTimer m_timer;
     int m_interval = 0;

@@ -423,5 +423,32 @@ TEST_F(AlbumCompilerTest, MakesThumbnailsAndTheIndexWhenAsked) {
               std::string::npos);
 }
 
+TEST_F(AlbumCompilerTest, FailedThumbnailsAreToldOnceAndTheAlbumIsNotCalledSimplyCreated) {
+    const std::string trip = m_photos + "/Trip";
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) writeJpeg(trip + "/" + name, 64, 48);
+    writeFile(trip + "/index", "a file where the thumbnails go");
+    AlbumSession session(m_app);
+    session.settings.automatedMode = false;
+    ASSERT_TRUE(session.openFolder(trip, m_host));
+
+    const core::JobResult result = test::compile(session, m_host);
+    EXPECT_TRUE(result.completed()) << result.reason;
+    EXPECT_EQ(result.failedPictures, 4);
+    // One message: the count, the first three with their cause (in the order the writes ended).
+    ASSERT_EQ(m_host.warnings.size(), 1u);
+    const std::string& told = m_host.warnings[0];
+    EXPECT_TRUE(told.starts_with("4 of 4 pictures of the folder \"Trip\" have no thumbnail of their own:\n"))
+        << told;
+    EXPECT_TRUE(told.ends_with("\n... and 1 more.")) << told;
+    size_t causes = 0;
+    for (size_t at = told.find(".jpg: index is a file, not a folder\n"); at != std::string::npos;
+         at = told.find(".jpg: index is a file, not a folder\n", at + 1))
+        ++causes;
+    EXPECT_EQ(causes, 3u) << told;
+    EXPECT_EQ(m_host.mainStatuses.back(), "Album created, 4 pictures failed.");
+    ASSERT_EQ(m_host.questions.size(), 1u);
+    EXPECT_NE(m_host.questions[0].find("\n\n4 pictures failed: "), std::string::npos) << m_host.questions[0];
+}
+
 }  // namespace
 }  // namespace quillaby::album

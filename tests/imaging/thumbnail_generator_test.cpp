@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/imaging/imaging_test_support.h"
 
@@ -229,19 +230,38 @@ TEST_F(ThumbnailGeneratorTest, DamagedPhotosAreWarnedAboutOrSubstituted) {
         }
         EXPECT_TRUE(looksLike("a.jpg", kRed));
         EXPECT_TRUE(looksLike("d.jpg", kGreen));
-        EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created!"});
+        EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created, 1 failed."});
     }
 }
 
-TEST_F(ThumbnailGeneratorTest, UnwritableThumbnailWarnsAndGoesOn) {
+TEST_F(ThumbnailGeneratorTest, UnwritableThumbnailIsReportedWithItsCauseAndGoesOn) {
     addPhoto("a.jpg", kRed);
     addPhoto("b.jpg", kGreen);
     fs::create_directories(thumbnail("a.jpg"));  // a folder where the file should go
     test::RecordingHost host;
     const core::JobResult result = createThumbnails(m_job.build(), host);
-    EXPECT_EQ(host.lines("warning:"), std::vector<std::string>{"Failed to save to JPG"});
+    EXPECT_TRUE(host.lines("warning:").empty()) << "one message for the run is the caller's";
+    EXPECT_EQ(host.failedPictures, std::vector<std::string>{photo("a.jpg")});
+    EXPECT_FALSE(host.failureReasons[photo("a.jpg")].empty());
     EXPECT_EQ(result.failedPictures, 1);
+    ASSERT_EQ(result.failureNotes.size(), 1u);
+    EXPECT_EQ(result.failureNotes[0].rfind("a.jpg: ", 0), 0u) << result.failureNotes[0];
+    EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created, 1 failed."});
     EXPECT_TRUE(looksLike("b.jpg", kGreen));
+}
+
+TEST_F(ThumbnailGeneratorTest, AFileNamedIndexFailsEveryPictureWithThatCause) {
+    for (int i = 0; i < 5; ++i) addPhoto("p" + std::to_string(i) + ".jpg", kRed);
+    fs::remove_all(fs::path(thumbnail("p0.jpg")).parent_path());
+    std::ofstream(fs::path(thumbnail("p0.jpg")).parent_path()) << "in the way";
+    test::RecordingHost host;
+    const core::JobResult result = createThumbnails(m_job.build(), host);
+    EXPECT_TRUE(host.lines("warning:").empty());
+    EXPECT_EQ(result.failedPictures, 5);
+    EXPECT_EQ(host.failedPictures.size(), 5u);
+    EXPECT_EQ(result.failureNotes.size(), core::JobResult::kNotedFailures);
+    for (const std::string& note : result.failureNotes)
+        EXPECT_NE(note.find(": index is a file, not a folder"), std::string::npos) << note;
 }
 
 // A file size limit holds for root too, so this fault can be made wherever the test runs: the

@@ -102,6 +102,8 @@ private Q_SLOTS:
         QVERIFY(scene.opened);
         QCOMPARE(dialog.size(), QSize(561, 371));
         QCOMPARE(dialog.windowTitle(), "Quillaby Options");
+        // The index page edited is the parent's: its name shows in the empty title field.
+        QCOMPARE(dialog.titleBox()->placeholderText(), QString("Index page of photos"));
         const QStringList values{"160", "6", "320", "3"};
         const int thumbs[] = {87, 84, 147, 53};
         for (int i = 0; i < od::sliderCount; ++i) {
@@ -240,17 +242,17 @@ private Q_SLOTS:
         QCOMPARE(scene.session().settings.albumsPerRow, 1);
     }
 
-    void enterInTheDescriptionAppliesAndCtrlEnterMakesALine() {
+    void enterInTheDescriptionMakesALineAndCtrlEnterApplies() {
         Scene scene;
         QVERIFY(scene.window);
         OptionsDialog& dialog = scene.open();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         dialog.descriptionBox()->setFocus();
         QTest::keyClicks(dialog.descriptionBox(), "Day one");
-        QTest::keyClick(dialog.descriptionBox(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(dialog.descriptionBox(), Qt::Key_Return);
         QTest::keyClicks(dialog.descriptionBox(), "Day two");
         QVERIFY(dialog.isVisible());
-        QTest::keyClick(dialog.descriptionBox(), Qt::Key_Return);
+        QTest::keyClick(dialog.descriptionBox(), Qt::Key_Return, Qt::ControlModifier);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(readFile(scene.infoPath()), QByteArray("\r\nDay one<br>Day two\r\n\r\n\r\n"));
     }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -172,16 +173,37 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(q.queueFile));
     }
 
-    // In automated mode a folder that cannot be opened makes the album of the one shown.
-    void automatedModeWithAMissingFolderMakesTheCurrentAlbum() {
+    // In automated mode a folder that cannot be opened is said so and compiles nothing: the
+    // album of the folder still shown is not what was asked for.
+    void automatedModeWithAMissingFolderCompilesNothing() {
         QueueWindow q;
         const QString here = q.photoFolder("Here");
         QVERIFY(q.window->folderBrowser().openFolder(here));
-        q.queue({q.fixture.photos("Collection/Gone")});
+        const QString gone = q.fixture.photos("Collection/Gone");
+        q.queue({gone});
         q.setAutomated(true);
         q.tickToEnd();
         QCOMPARE(q.current(), here);
-        QVERIFY(q.albumOf("Here"));
+        QVERIFY(!q.albumOf("Here"));
+        QCOMPARE(q.window->status(), QStringLiteral("Folder not found: ") + gone);
+    }
+
+    // A folder handed to a minimised window brings it back; a modal dialog keeps the queue waiting.
+    void handOverRestoresTheWindowAndWaitsForModalDialogs() {
+        QueueWindow q;
+        const QString a = q.photoFolder("A");
+        QDialog modal(q.window.get());
+        modal.setModal(true);
+        modal.show();
+        q.queue({a});
+        q.window->queue().tick();
+        QVERIFY(QFileInfo::exists(q.queueFile));
+        modal.close();
+        q.window->showMinimized();
+        q.window->queue().tick();
+        QVERIFY(!QFileInfo::exists(q.queueFile));
+        QCOMPARE(q.current(), a);
+        QVERIFY(!q.window->isMinimized());
     }
 
     void nothingIsTakenWhileTheWindowIsDisabled() {

@@ -62,15 +62,15 @@ private Q_SLOTS:
         QTest::addColumn<double>("x");
         QTest::addColumn<int>("cell");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("0") << 0.0 << 0 << "Create Photo Album";
-        QTest::newRow("25, a half to the even cell") << 25.0 << 0 << "Create Photo Album";
-        QTest::newRow("26") << 26.0 << 1 << "Create Thumbnails";
-        QTest::newRow("49") << 49.0 << 1 << "Create Thumbnails";
-        QTest::newRow("50") << 50.0 << 2 << "Create Album Index";
-        QTest::newRow("75") << 75.0 << 2 << "Create Album Index";
-        QTest::newRow("76") << 76.0 << 3 << "Change Settings and Options";
-        QTest::newRow("100") << 100.0 << 4 << "Change Interface Skin";
-        QTest::newRow("125") << 125.0 << 4 << "Change Interface Skin";
+        QTest::newRow("0") << 0.0 << 0 << "Create Photo Album (Ctrl+M)";
+        QTest::newRow("25, a half to the even cell") << 25.0 << 0 << "Create Photo Album (Ctrl+M)";
+        QTest::newRow("26") << 26.0 << 1 << "Create Thumbnails (Ctrl+T)";
+        QTest::newRow("49") << 49.0 << 1 << "Create Thumbnails (Ctrl+T)";
+        QTest::newRow("50") << 50.0 << 2 << "Create Album Index (Ctrl+I)";
+        QTest::newRow("75") << 75.0 << 2 << "Create Album Index (Ctrl+I)";
+        QTest::newRow("76") << 76.0 << 3 << "Change Settings and Options (Ctrl+O)";
+        QTest::newRow("100") << 100.0 << 4 << "Change Interface Skin (Ctrl+K)";
+        QTest::newRow("125") << 125.0 << 4 << "Change Interface Skin (Ctrl+K)";
         QTest::newRow("126") << 126.0 << 5 << "Ready";
         QTest::newRow("129") << 129.0 << 5 << "Ready";
     }
@@ -82,15 +82,54 @@ private Q_SLOTS:
         QCOMPARE(shell::Toolbar::hintFor(cell), hint);
     }
 
+    // Tab reaches the toolbar and walks its five buttons; Space runs the focused one, and each
+    // command's shortcut runs it from anywhere in the window.
+    void keyboardReachesEveryCommand() {
+        GuiFixture fixture;
+        auto window = fixture.openWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto& toolbar = window->toolbar();
+        // Out of the way: each request would open a dialog or start a job.
+        QObject::disconnect(&toolbar, &shell::Toolbar::commandRequested, nullptr, nullptr);
+        QSignalSpy requests(&toolbar, &shell::Toolbar::commandRequested);
+        toolbar.setFocus(Qt::TabFocusReason);
+        QCOMPARE(toolbar.focusedButton(), 0);
+        QCOMPARE(window->status(), QString("Create Photo Album (Ctrl+M)"));
+        for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(toolbar.hasFocus());
+        QCOMPARE(toolbar.focusedButton(), 3);
+        QTest::keyClick(&toolbar, Qt::Key_Space);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.at(0).at(0).value<Command>(), Command::Options);
+        QTest::keyClick(&toolbar, Qt::Key_Tab);
+        QTest::keyClick(&toolbar, Qt::Key_Tab);
+        QVERIFY(!toolbar.hasFocus());  // past the last button
+
+        const QList<std::pair<QKeySequence, Command>> keys{
+            {QKeySequence("Ctrl+M"), Command::CompileAlbum},
+            {QKeySequence("Ctrl+T"), Command::CreateThumbnails},
+            {QKeySequence("Ctrl+I"), Command::CompileAlbumIndex},
+            {QKeySequence("Ctrl+O"), Command::Options},
+            {QKeySequence("Ctrl+K"), Command::Skins}};
+        for (const auto& [key, command] : keys) {
+            requests.clear();
+            QTest::keySequence(window.get(), key);
+            QCOMPARE(requests.size(), 1);
+            QCOMPARE(requests.at(0).at(0).value<Command>(), command);
+            QVERIFY(requests.at(0).at(2).toBool() == (command <= Command::CompileAlbumIndex));
+        }
+    }
+
     void hoverWritesTheHintInTheStatusLine() {
         GuiFixture fixture;
         auto window = fixture.openWindow();
         QVERIFY(window);
         const QPoint toolbar(mw::toolbar.x, mw::toolbar.y + 10);
         test::hover(window.get(), toolbar + QPoint(25, 0));
-        QCOMPARE(window->status(), QString("Create Photo Album"));
+        QCOMPARE(window->status(), QString("Create Photo Album (Ctrl+M)"));
         test::hover(window.get(), toolbar + QPoint(50, 0));
-        QCOMPARE(window->status(), QString("Create Album Index"));
+        QCOMPARE(window->status(), QString("Create Album Index (Ctrl+I)"));
         test::hover(window.get(), toolbar + QPoint(126, 0));
         QCOMPARE(window->status(), QString("Ready"));
         test::hover(window.get(), toolbar + QPoint(100, 0));

@@ -84,13 +84,15 @@ private Q_SLOTS:
         QCOMPARE(guide.pageTitle(), QString("Two"));
         QVERIFY(!guide.nextEnabled());
 
-        // No cancel button: Esc leaves the guide open.
-        QTest::keyClick(&guide, Qt::Key_Escape);
-        QVERIFY(guide.isVisible());
         auto* close = guide.findChild<QPushButton*>("Command2");
         QSignalSpy closeClicked(close, &QPushButton::clicked);
         QTest::keyClick(&guide, Qt::Key_C, Qt::AltModifier);
         QVERIFY(closeClicked.wait());
+        QVERIFY(!guide.isVisible());
+        // Esc closes it too.
+        guide.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&guide));
+        QTest::keyClick(&guide, Qt::Key_Escape);
         QVERIFY(!guide.isVisible());
     }
 };

@@ -54,6 +54,11 @@ private Q_SLOTS:
         QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(5, 60));
         QVERIFY(box->isChecked());
         QCOMPARE(toggled.count(), 2);
+        // Space switches a focused box.
+        QCOMPARE(box->focusPolicy(), Qt::TabFocus);
+        QTest::keyClick(box, Qt::Key_Space);
+        QVERIFY(!box->isChecked());
+        QCOMPARE(toggled.count(), 3);
     }
 };
 

@@ -3,7 +3,9 @@
 
 #include "skin/skinned_slider.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <memory>
 
@@ -187,6 +189,44 @@ private Q_SLOTS:
         host.send(QEvent::MouseMove, thumb, QPoint(-40, 6), Qt::NoButton);
         QCOMPARE(host.shown(), shown);
         QCOMPARE(host.slider->timerInterval(), 0);
+    }
+
+    // A move handled while an older one lets events run: the thumb ends under the last pointer
+    // position, not where the older move would put it.
+    void overtakenMoveIsDropped() {
+        Host host(0, 160);
+        QVERIFY(host.ok);
+        QWidget* thumb = host.slider->thumb();
+        const QPoint grab(4, 6);
+        host.send(QEvent::MouseButtonPress, thumb, grab, Qt::LeftButton);
+        // The newer move comes in while the older one lets events run.
+        QMetaObject::invokeMethod(
+            &host.window,
+            [&] {
+                host.send(QEvent::MouseMove, thumb, QPoint(100 + grab.x() - thumb->x(), grab.y()),
+                          Qt::LeftButton);
+            },
+            Qt::QueuedConnection);
+        host.send(QEvent::MouseMove, thumb, QPoint(200 + grab.x() - thumb->x(), grab.y()), Qt::LeftButton);
+        QCOMPARE(host.shown(), QString("195"));
+        QCOMPARE(thumb->x(), 100);
+    }
+
+    // The keyboard reaches a slider through its track.
+    void keysStepPageAndGoToTheEnds() {
+        Host host(1, 6);
+        QVERIFY(host.ok);
+        QWidget* track = host.slider->track();
+        QCOMPARE(track->focusPolicy(), Qt::StrongFocus);
+        const QList<std::pair<Qt::Key, QString>> keys{
+            {Qt::Key_Right, "7"},  {Qt::Key_Up, "8"},       {Qt::Key_Left, "7"},
+            {Qt::Key_PageUp, "9"}, {Qt::Key_PageDown, "7"}, {Qt::Key_End, "24"},
+            {Qt::Key_Right, "24"}, {Qt::Key_Home, "1"},     {Qt::Key_PageDown, "1"}};
+        for (const auto& [key, shown] : keys) {
+            QTest::keyClick(track, key);
+            QCOMPARE(host.shown(), shown);
+            QCOMPARE(host.slider->thumbLeft(), host.slider->scale().positionFor(shown.toInt()));
+        }
     }
 
     void hoveringOverTheThumbChangesNothing() {
