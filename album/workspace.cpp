@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/atomic_file.h"
+#include "core/file_kinds.h"
 #include "core/system_error.h"
 
 namespace fs = std::filesystem;
@@ -59,6 +60,14 @@ std::string applicationFolder() {
     if (error) return ".";
     std::string folder = exe.parent_path().string();
     return folder.empty() ? "/" : folder;
+}
+
+std::vector<std::string> photoPatterns(bool newKinds) {
+    return core::kindPatterns(core::Media::Photo, newKinds ? core::KindSet::All : core::KindSet::Classic);
+}
+
+std::vector<std::string> moviePatterns(bool newKinds) {
+    return core::kindPatterns(core::Media::Movie, newKinds ? core::KindSet::All : core::KindSet::Classic);
 }
 
 core::Result<FileNames> listFiles(const std::string& folder, const std::vector<std::string>& patterns) {
@@ -155,7 +164,7 @@ std::optional<std::string> imageFolderOfAlbumPage(const std::string& page) {
     return page.substr(0, above + 1) + name + "/";
 }
 
-std::string thumbnailName(const std::string& name) { return core::derivedName(name, "jpg"); }
+std::string thumbnailName(const std::string& name) { return core::thumbnailName(name); }
 
 std::string thumbnailPath(const AlbumLayout& layout, const std::string& name) {
     return layout.thumbnailFolder + thumbnailName(name);

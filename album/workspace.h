@@ -19,9 +19,10 @@ namespace quillaby::album {
 inline constexpr const char* kApplicationTitle = "Quillaby";
 inline constexpr const char* kLineEnd = "\r\n";
 
-// File patterns of the folder browser's lists.
-inline const std::vector<std::string> kPhotoPatterns{"*.jpg", "*.jpeg", "*.gif", "*.bmp"};
-inline const std::vector<std::string> kMoviePatterns{"*.mpg", "*.avi", "*.mpeg"};
+// File patterns of the folder browser's lists, from the table of kinds: the classic kinds, or with
+// newKinds the phone kinds too.
+std::vector<std::string> photoPatterns(bool newKinds = false);
+std::vector<std::string> moviePatterns(bool newKinds = false);
 inline const std::vector<std::string> kStylePatterns{"*.htm"};
 
 // The folder of the running executable, without a trailing "/".
@@ -91,8 +92,8 @@ std::string infoFileOf(const std::string& folder);
 // page name without "." stays whole); nothing when the page has no collection folder above it.
 std::optional<std::string> imageFolderOfAlbumPage(const std::string& page);
 
-// The thumbnail of a photo or movie: its name up to and including the last "." followed by "jpg"
-// (Beach.JPEG -> Beach.jpg), in the thumbnail folder.
+// The thumbnail of a photo or movie, named by the table of kinds (core::thumbnailName: Beach.JPEG
+// -> Beach.jpg, IMG_0001.HEIC -> IMG_0001.HEIC.jpg), in the thumbnail folder.
 std::string thumbnailName(const std::string& name);
 std::string thumbnailPath(const AlbumLayout& layout, const std::string& name);
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "album/workspace.h"
+
 namespace quillaby::cli {
 namespace {
 
@@ -140,6 +142,21 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     return {options, {}};
 }
 
+namespace {
+
+// The kinds a folder's lists take, from the table of kinds.
+std::string kindsText() {
+    auto joined = [](const std::vector<std::string>& patterns) {
+        std::string text;
+        for (const std::string& pattern : patterns) text += (text.empty() ? "" : " ") + pattern;
+        return text;
+    };
+    return "\nPhotos: " + joined(album::photoPatterns()) + "; movies: " + joined(album::moviePatterns()) +
+           " (letter case ignored).\n";
+}
+
+}  // namespace
+
 std::string usageText() {
     return R"(Usage: quillaby-cli COMMAND [OPTIONS] FOLDER...
        quillaby-cli queue [--once] [OPTIONS]
@@ -187,7 +204,7 @@ Options (for this run only; the settings file is read, never written):
 
 Exit status: 0 when everything was written, 1 when a folder's job stopped or a
 picture failed, 2 for bad usage.
-)";
+)" + kindsText();
 }
 
 }  // namespace quillaby::cli

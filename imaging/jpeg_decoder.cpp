@@ -23,6 +23,11 @@ constexpr int kMaxShift = 1;
 constexpr int kMaxScans = 500;
 // libjpeg's row buffers, tables and workspace, over and above the picture it returns.
 constexpr size_t kDecoderOverhead = size_t{1} << 20;
+// The most entropy-coded data a picture's scans may hold, per sample, and over and above that
+// for any picture: several times what noise at quality 100 takes. Bytes beyond it cannot belong
+// to the picture (a file padded to gigabytes) and are not read.
+constexpr uint64_t kMaxBytesPerSample = 6;
+constexpr uint64_t kDataAllowance = uint64_t{1} << 20;
 
 const JOCTET kFakeEndOfImage[2] = {0xff, JPEG_EOI};
 
@@ -164,6 +169,10 @@ bool JpegDecoder::readHeader(PictureFile& file) {
     m_frame.channels = m_cinfo.jpeg_color_space == JCS_CMYK || m_cinfo.jpeg_color_space == JCS_YCCK ? 4 : 3;
     m_frame.progressive = m_cinfo.progressive_mode;
     m_frame.multiScan = jpeg_has_multiple_scans(&m_cinfo);
+    const uint64_t headerEnd = file.position() - m_source.bytes_in_buffer;
+    file.setReadLimit(headerEnd + kDataAllowance +
+                      uint64_t(m_cinfo.image_width) * m_cinfo.image_height *
+                          uint64_t(m_cinfo.num_components) * kMaxBytesPerSample);
     return true;
 }
 

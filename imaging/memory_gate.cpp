@@ -31,6 +31,11 @@ std::string MemoryGate::refusal(long long width, long long height, size_t bytes,
            megabytes(limit) + " allowed";
 }
 
+std::string MemoryGate::fileRefusal(size_t bytes) {
+    return "refused: the file is " + megabytes(bytes) + ", more than the " + megabytes(kBudget) +
+           " of memory it may be read into";
+}
+
 MemoryGate::Pass::Pass(MemoryGate& gate, size_t bytes)
     : m_gate(gate), m_bytes(std::clamp<size_t>(bytes, 1, kBudget)) {
     std::unique_lock lock(m_gate.m_mutex);

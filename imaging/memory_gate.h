@@ -44,6 +44,8 @@ public:
 
     // Why a picture of the given size is refused: names its size, the estimate and the budget.
     static std::string refusal(long long width, long long height, size_t bytes, size_t limit = kBudget);
+    // Why a file that must be read whole is refused for its length.
+    static std::string fileRefusal(size_t bytes);
 
     // Hands memory that threads freed but malloc keeps for reuse back to the system. Freed
     // blocks stay parked in the arena of the thread that used them: a worker's next progressive

@@ -1,17 +1,19 @@
 #include "imaging/photo_decoder.h"
 
+#include <algorithm>
+
 #include "core/atomic_file.h"
+#include "core/file_kinds.h"
 #include "imaging/heif_decoder.h"
 #include "imaging/vips_photo_decoder.h"
 
 namespace quillaby::imaging {
 namespace {
 
-// The libvips loader that must read a file starting this way; empty for any of libvips' photo
-// loaders.
-std::string_view loaderFor(std::string_view file) {
-    if (file.substr(0, 8) == "\x89PNG\r\n\x1a\n") return "Png";
-    if (file.size() >= 12 && file.substr(0, 4) == "RIFF" && file.substr(8, 4) == "WEBP") return "Webp";
+// The libvips loader that must read a file of this kind; empty for any of libvips' photo loaders.
+std::string_view loaderFor(core::Content content) {
+    if (content == core::Content::Png) return "Png";
+    if (content == core::Content::Webp) return "Webp";
     return {};
 }
 
@@ -19,8 +21,10 @@ std::string_view loaderFor(std::string_view file) {
 
 DecodedPhoto decodePhotoBytes(std::string_view file, int longSide) {
     if (file.empty()) return DecodedPhoto::failed("the file is empty");
-    if (looksLikeHeif(file)) return decodeHeif(file, longSide);
-    return decodeThroughVips(file, longSide, loaderFor(file));
+    const auto content = core::sniffContent(reinterpret_cast<const unsigned char*>(file.data()),
+                                            std::min(file.size(), core::kSniffBytes));
+    if (content == core::Content::Heif || content == core::Content::Avif) return decodeHeif(file, longSide);
+    return decodeThroughVips(file, longSide, loaderFor(content));
 }
 
 DecodedPhoto decodePhoto(const std::string& path, int longSide) {

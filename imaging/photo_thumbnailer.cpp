@@ -36,12 +36,3 @@ EncodedPicture makePhotoThumbnail(const std::string& path, int longSide) {
 }
 
 }  // namespace quillaby::imaging
-
-namespace quillaby::imaging {
-
-bool isPhonePhoto(std::string_view head) {
-    return looksLikeHeif(head) || head.substr(0, 8) == "\x89PNG\r\n\x1a\n" ||
-           (head.size() >= 12 && head.substr(0, 4) == "RIFF" && head.substr(8, 4) == "WEBP");
-}
-
-}  // namespace quillaby::imaging

@@ -17,8 +17,4 @@ EncodedPicture encodeThumbnail(const DecodedPhoto& photo, int longSide);
 // longSide on its longer side. Thread-safe.
 EncodedPicture makePhotoThumbnail(const std::string& path, int longSide);
 
-// Whether a file starting with head (its first 16 bytes) is a photo of the kinds phones write
-// that makePhotoThumbnail is for: HEIF (HEIC, HEIF, AVIF), WebP or PNG.
-bool isPhonePhoto(std::string_view head);
-
 }  // namespace quillaby::imaging

@@ -1,6 +1,7 @@
 #include "imaging/picture_batch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "imaging/thumbnail_maker.h"
@@ -19,7 +20,7 @@ PictureBatch::PictureBatch(std::vector<Entry> entries, unsigned workers)
 }
 
 PictureBatch::~PictureBatch() {
-    stop();
+    cancel();
     for (auto& thread : m_threads) thread.join();
 }
 
@@ -29,6 +30,27 @@ void PictureBatch::stop() {
         m_stopping = true;
     }
     m_canStart.notify_all();
+}
+
+void PictureBatch::cancel() {
+    m_cancelled.store(true);
+    stop();
+}
+
+std::optional<EncodedPicture> PictureBatch::take(size_t index, const std::function<bool()>& cancelled) {
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_finished.wait_for(lock, std::chrono::milliseconds(100),
+                                    [&] { return m_results[index].has_value(); })) {
+            lock.unlock();
+            if (cancelled()) {
+                cancel();
+                return std::nullopt;
+            }
+            lock.lock();
+        }
+    }
+    return take(index);
 }
 
 EncodedPicture PictureBatch::take(size_t index) {
@@ -44,6 +66,7 @@ EncodedPicture PictureBatch::take(size_t index) {
 
 void PictureBatch::work() {
     ThumbnailMaker maker;
+    maker.setCancelFlag(&m_cancelled);
     for (;;) {
         size_t index = 0;
         {

@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,15 +24,21 @@ public:
     };
 
     PictureBatch(std::vector<Entry> entries, unsigned workers);
-    // Stops starting pictures and waits for the ones in progress.
+    // Cancels the pictures in progress and waits for their workers, which end within moments.
     ~PictureBatch();
     PictureBatch(const PictureBatch&) = delete;
     PictureBatch& operator=(const PictureBatch&) = delete;
 
     // The picture of entry `index`, waiting until it is done. Entries are taken in order 0, 1, ...
     EncodedPicture take(size_t index);
+    // The same, asking `cancelled` every tenth of a second while it waits: when it says yes, the
+    // batch is cancelled and nothing is returned.
+    std::optional<EncodedPicture> take(size_t index, const std::function<bool()>& cancelled);
     // No further picture starts.
     void stop();
+    // No further picture starts, and the ones in progress stop reading their files, so they end
+    // at once (with pictures no one will take).
+    void cancel();
 
 private:
     void work();
@@ -45,6 +53,7 @@ private:
     size_t m_nextToStart = 0;
     size_t m_nextToTake = 0;
     bool m_stopping = false;
+    std::atomic<bool> m_cancelled{false};
     std::vector<std::thread> m_threads;
 };
 

@@ -51,6 +51,7 @@ void PictureFile::close() {
     m_headSize = 0;
     m_headValid = false;
     m_position = 0;
+    m_limit = UINT64_MAX;
 }
 
 void PictureFile::reserve(size_t bytes) {
@@ -63,6 +64,8 @@ void PictureFile::reserve(size_t bytes) {
 }
 
 size_t PictureFile::readAt(uint64_t offset, unsigned char* dst, size_t bytes) const {
+    if (offset >= m_limit || cancelled()) return 0;
+    bytes = static_cast<size_t>(std::min<uint64_t>(bytes, m_limit - offset));
     size_t done = 0;
     while (done < bytes) {
         const ssize_t n = ::pread(m_fd, dst + done, bytes - done, static_cast<off_t>(offset + done));

@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,8 @@ public:
     // pointer stays valid until the next call that reads.
     const unsigned char* head(size_t bytes);
     size_t headSize() const { return m_headSize; }
+    // The file offset the stream has reached.
+    uint64_t position() const { return m_position; }
 
     // Streaming from the end of the head onwards: the next chunk of the file, in the buffer.
     // Returns its length; 0 at the end of the file or on a read error.
@@ -38,8 +41,17 @@ public:
     // The byte at the stream position, not consumed; -1 at the end of the file.
     int peek() const;
     // Reads up to `bytes` at `offset` into dst, not through the buffer; fewer at the end of the
-    // file or on a read error.
+    // file, at the read limit, on a read error, or none once cancelled.
     size_t readAt(uint64_t offset, unsigned char* dst, size_t bytes) const;
+
+    // Reads stop at this offset, as if the file ended there: a decoder sets it to what the
+    // picture could need, so that a file padded with gigabytes (a sparse one) is not read to
+    // its end. Reset by open().
+    void setReadLimit(uint64_t end) { m_limit = end; }
+    // Once the flag is set, every read gives nothing, so a decode under way runs out of data and
+    // ends at once. Kept across open().
+    void setCancelFlag(const std::atomic<bool>* cancelled) { m_cancelled = cancelled; }
+    bool cancelled() const { return m_cancelled && m_cancelled->load(std::memory_order_relaxed); }
 
 private:
     void reserve(size_t bytes);
@@ -52,6 +64,8 @@ private:
     size_t m_headSize = 0;     // bytes of the buffer that hold the file's start
     bool m_headValid = false;  // false once streaming has overwritten the head
     uint64_t m_position = 0;   // file offset of the next streamed chunk
+    uint64_t m_limit = UINT64_MAX;
+    const std::atomic<bool>* m_cancelled = nullptr;
 };
 
 }  // namespace quillaby::imaging

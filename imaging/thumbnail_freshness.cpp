@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "core/file_kinds.h"
 #include "imaging/file_window.h"
 #include "imaging/jpeg_header.h"
 #include "imaging/thumbnail_geometry.h"
@@ -33,7 +34,7 @@ std::optional<PixelSize> uprightImageSize(const std::string& path) {
     FileWindow file(path);
     if (!file) return std::nullopt;
     const unsigned char* magic = file.at(0, 3);
-    if (magic && magic[0] == 0xff && magic[1] == 0xd8 && magic[2] == 0xff) {
+    if (magic && core::sniffContent(magic, 3) == core::Content::Jpeg) {
         const auto header = JpegHeader::read(file, JpegHeader::Segments::FrameAndOrientation);
         if (!header || header->width <= 0 || header->height <= 0) return std::nullopt;
         if (header->orientation >= 5) return PixelSize{header->height, header->width};

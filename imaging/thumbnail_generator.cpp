@@ -142,7 +142,10 @@ private:
         for (size_t i = 0; i < count; ++i) {
             const ThumbnailJob::Picture& photo = m_job.photos[i];
             m_host.setProgressStatus("Creating Thumbnails... " + photo.name);
-            EncodedPicture picture = m_batch->take(i);
+            // A photo that takes long (a huge or padded file) must not hold up a cancel.
+            std::optional<EncodedPicture> made = m_batch->take(i, [&] { return m_host.cancelRequested(); });
+            if (!made) return false;
+            EncodedPicture picture = std::move(*made);
             if (!picture.ok() && !substitute && !m_job.damagedPlaceholder.empty())
                 substitute = m_maker.make(m_job.damagedPlaceholder, m_job.thumbnailSize);
             deliver(picture, i, substitute ? &*substitute : nullptr);

@@ -1,8 +1,11 @@
 #include "imaging/thumbnail_maker.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "core/file_kinds.h"
 #include "imaging/bmp_reader.h"
+#include "imaging/image_size.h"
 #include "imaging/memory_gate.h"
 #include "imaging/photo_thumbnailer.h"
 #include "imaging/picture_file.h"
@@ -15,6 +18,20 @@ namespace {
 
 // As the JPEG path: the shrunk picture keeps twice the thumbnail's detail for the filter.
 constexpr int kDetailMargin = 2;
+
+// A bitmap our reader declines (run-length or embedded compression, unusual depths) is not
+// handed to any other reader: one that holds it whole is refused for its size, the rest are
+// damaged photos.
+EncodedPicture unreadBitmap(PictureFile& file) {
+    const unsigned char* head = file.head(32);
+    const auto stated = sizeFromHead(head, file.headSize());
+    if (stated) {
+        const size_t bytes = size_t(stated->width) * size_t(stated->height) * 4;
+        if (!MemoryGate::fits(bytes))
+            return EncodedPicture::failed(MemoryGate::refusal(stated->width, stated->height, bytes));
+    }
+    return EncodedPicture::failed("not a kind of bitmap that can be read");
+}
 
 }  // namespace
 
@@ -49,25 +66,46 @@ bool ThumbnailMaker::makeBitmap(int longSide, EncodedPicture& out) {
     return true;
 }
 
+void ThumbnailMaker::setCancelFlag(const std::atomic<bool>* cancelled) { m_file->setCancelFlag(cancelled); }
+
 EncodedPicture ThumbnailMaker::make(const std::string& path, int longSide) {
     if (!m_file->open(path)) return EncodedPicture::failed(m_file->error());
-    if (m_file->size() == 0) return EncodedPicture::failed("the file is empty");
-    const unsigned char* head = m_file->head(3);
-    EncodedPicture picture;
-    if (m_file->headSize() == 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff) {
-        if (m_turbo->make(*m_file, longSide, picture, MemoryGate::shared()) !=
-            TurboThumbnailer::Outcome::Declined)
-            return picture;
-    } else if (m_file->headSize() >= 2 && head[0] == 'B' && head[1] == 'M') {
-        if (makeBitmap(longSide, picture)) return picture;
-    }
-    const std::string_view opening(reinterpret_cast<const char*>(m_file->head(16)), m_file->headSize());
+    EncodedPicture picture = decode(path, longSide);
     m_file->close();
-    // Phone photos (HEIF, AVIF, WebP, PNG) are read into memory and decoded from there.
-    if (isPhonePhoto(opening)) return makePhotoThumbnail(path, longSide);
-    // Everything else, and what our readers declined, goes to libvips, which also words the
-    // error for files that cannot be read at all.
-    picture = vipsThumbnail(path, longSide);
+    return picture;
+}
+
+EncodedPicture ThumbnailMaker::decode(const std::string& path, int longSide) {
+    if (m_file->size() == 0) return EncodedPicture::failed("the file is empty");
+    const unsigned char* head = m_file->head(core::kSniffBytes);
+    const core::Content content = core::sniffContent(head, m_file->headSize());
+    const std::optional<core::Reader> reader = core::photoReaderOf(content);
+    if (!reader) return EncodedPicture::failed("not a picture file that can be read");
+    EncodedPicture picture;
+    switch (*reader) {
+        case core::Reader::Jpeg:
+            // What libjpeg declines goes to libvips, which also words the error.
+            if (m_turbo->make(*m_file, longSide, picture, MemoryGate::shared()) !=
+                TurboThumbnailer::Outcome::Declined)
+                return picture;
+            break;
+        case core::Reader::Bmp:
+            if (makeBitmap(longSide, picture)) return picture;
+            return unreadBitmap(*m_file);
+        case core::Reader::Gif:
+            break;
+        case core::Reader::Heif:
+        case core::Reader::VipsPng:
+        case core::Reader::VipsWebp:
+        case core::Reader::VipsAvif:
+            // Phone photos are read into memory and decoded from there.
+            return makePhotoThumbnail(path, longSide);
+        case core::Reader::MovieFrame:
+        case core::Reader::MoviePlaceholder:
+            return EncodedPicture::failed("not a picture file that can be read");
+    }
+    picture = vipsThumbnail(*m_file, content, longSide);
+    // libvips' own threads would otherwise keep what they freed.
     MemoryGate::releaseParkedMemory();
     return picture;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -10,9 +11,10 @@ class BmpReader;
 class PictureFile;
 class TurboThumbnailer;
 
-// Turns one picture file into thumbnail JPEG bytes: JPEGs and bitmaps through our own streaming
-// readers, everything else through libvips. A damaged file that can be read in part gives a
-// picture and a warning; one that cannot, or that needs more memory than the budget allows,
+// Turns one picture file into thumbnail JPEG bytes: what its first bytes show decides the reader,
+// whatever its name. JPEGs and bitmaps go through our own streaming readers, GIF, PNG, WebP and
+// AVIF through libvips' loader of that kind; anything else is not read. A damaged file that can be read in
+// part gives a picture and a warning; one that cannot, or that needs more memory than the budget allows,
 // gives an error. One maker per thread: it keeps its decoders and buffers between pictures.
 class ThumbnailMaker {
 public:
@@ -24,9 +26,13 @@ public:
     // The picture at path scaled so that its longer upright side is longSide.
     EncodedPicture make(const std::string& path, int longSide);
 
+    // Once the flag is set, a picture under way stops reading its file and ends at once.
+    void setCancelFlag(const std::atomic<bool>* cancelled);
+
 private:
     // False when the bitmap is one the reader declines.
     bool makeBitmap(int longSide, EncodedPicture& out);
+    EncodedPicture decode(const std::string& path, int longSide);
 
     std::unique_ptr<PictureFile> m_file;
     std::unique_ptr<TurboThumbnailer> m_turbo;

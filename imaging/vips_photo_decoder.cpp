@@ -56,8 +56,12 @@ Damage damageOf(std::string_view file, std::string error) {
 
 // One attempt: fail_on says which damage stops it.
 DecodedPhoto decode(VipsBlob* blob, const VImage& header, PixelSize target, VipsFailOn failOn, bool* flat) {
+    // From a buffer, the loader's own options reach it only through the option string.
     auto* options =
-        VImage::option()->set("height", target.height)->set("size", VIPS_SIZE_FORCE)->set("fail_on", failOn);
+        VImage::option()
+            ->set("height", target.height)
+            ->set("size", VIPS_SIZE_FORCE)
+            ->set("option_string", failOn == VIPS_FAIL_ON_NONE ? "fail_on=none" : "fail_on=error");
     if (header.get_typeof(VIPS_META_ICC_NAME) != 0) options->set("export_profile", "srgb");
     VImage picture = VImage::thumbnail_buffer(blob, target.width, options);
     if (picture.interpretation() != VIPS_INTERPRETATION_sRGB)

@@ -31,6 +31,9 @@ bool startVips() {
         started = VIPS_INIT(programName().c_str()) == 0;
         vipsStarted = started;
         vips_cache_set_max(0);
+        // Loaders of formats that are no photo's (ImageMagick's hundreds, documents, scientific
+        // data) are never used: a picture goes only to the loader of the kind it was sniffed as.
+        vips_block_untrusted_set(TRUE);
         // Every picture that fails is reported through the job's host; libvips' own warnings
         // about the same damage would only repeat it on stderr.
         g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING, dropVipsWarning, nullptr);

@@ -2,79 +2,99 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <optional>
+#include <vector>
 #include <vips/vips8>
 
+#include "imaging/image_size.h"
 #include "imaging/memory_gate.h"
 #include "imaging/picture_damage.h"
+#include "imaging/picture_file.h"
 #include "imaging/thumbnail_geometry.h"
 #include "imaging/vips_runtime.h"
 
 namespace quillaby::imaging {
 namespace {
 
+using core::Content;
 using vips::VImage;
 
-bool named(const char* loader, const char* part) { return std::strstr(loader, part) != nullptr; }
+// The part of the libvips loader's class name that reads each kind; nullptr for kinds no libvips
+// loader is asked to read.
+const char* loaderOf(Content content) {
+    switch (content) {
+        case Content::Jpeg:
+            return "Jpeg";
+        case Content::Gif:
+            return "Nsgif";
+        case Content::Png:
+            return "Png";
+        case Content::Webp:
+            return "Webp";
+        case Content::Avif:
+            return "Heif";
+        default:
+            return nullptr;
+    }
+}
 
-// What a thumbnail through this loader holds at its peak, from the header alone. nullopt for
-// loaders of what is not a photo.
-std::optional<size_t> estimateBytes(const char* loader, const VImage& header, bool bitmap) {
+// The least a decode of this kind holds for a picture of the size its first bytes state: a bomb
+// is refused by this before its file is read.
+size_t leastBytes(Content content, PixelSize size) {
+    const auto pixels = size_t(size.width) * size_t(size.height);
+    switch (content) {
+        case Content::Gif:
+            return pixels * 8;
+        case Content::Webp:
+            return pixels * 4;
+        case Content::Avif:
+            return pixels * 15;
+        default:
+            return pixels;
+    }
+}
+
+// What a thumbnail of this kind holds at its peak, from the header alone.
+size_t estimateBytes(Content content, const VImage& header) {
     const auto pixels = size_t(header.width()) * size_t(header.height());
     const size_t sample = vips_format_sizeof(header.format()) * size_t(std::max(1, header.bands()));
-    const size_t rows = size_t(header.width()) * sample * 512;
-    if (named(loader, "Jpeg"))  // shrink-on-load; a progressive file also holds its coefficients
-        return pixels / 64 * 3 + rows +
-               (header.get_typeof("interlaced") && header.get_int("interlaced") ? pixels * 3 : 0);
-    // libnsgif decodes whole frames of the logical screen, in RGBA, and libvips copies them.
-    if (named(loader, "Nsgif") || named(loader, "Gif")) return pixels * 8;
-    // PNG has no shrink-on-load: an interlaced one is held whole, and the thumbnail of any other
-    // holds hundreds of its rows at a time (a 65000 x 65000 one took 265 MB and seconds), so the
-    // whole frame is the honest bound.
-    if (named(loader, "Png")) {
-        const bool interlaced = header.get_typeof("interlaced") && header.get_int("interlaced");
-        return pixels * sample * (interlaced ? 2 : 1);
+    const bool interlaced = header.get_typeof("interlaced") && header.get_int("interlaced");
+    switch (content) {
+        case Content::Jpeg: {  // shrink-on-load; a progressive file also holds its coefficients
+            const size_t rows = size_t(header.width()) * sample * 512;
+            return pixels / 64 * 3 + rows + (interlaced ? pixels * 3 : 0);
+        }
+        // PNG has no shrink-on-load: an interlaced one is held whole, and the thumbnail of any other
+        // holds hundreds of its rows at a time (a 65000 x 65000 one took 265 MB and seconds), so
+        // the whole frame is the honest bound.
+        case Content::Png:
+            return pixels * sample * (interlaced ? 2 : 1);
+        default:
+            return leastBytes(content, {header.width(), header.height()});
     }
-    if (named(loader, "Webp") || named(loader, "Heif")) return pixels * 4;
-    if (named(loader, "Tiff")) return pixels * sample;
-    // ImageMagick holds the picture in 16-bit RGBA, libvips its own copy.
-    if (named(loader, "Magick") && bitmap) return pixels * 12;
-    return std::nullopt;
 }
 
-// ImageMagick reads hundreds of formats; it is only asked for the bitmaps our own reader declines.
-bool startsAsBitmap(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    char magic[2] = {};
-    const bool bitmap = std::fread(magic, 1, 2, file) == 2 && magic[0] == 'B' && magic[1] == 'M';
-    std::fclose(file);
-    return bitmap;
-}
-
-// Whether the file ends the way its format ends a whole file; nullopt for formats without such
+// Whether the bytes end the way their format ends a whole file; nullopt for formats without such
 // an end.
-std::optional<bool> endsWhole(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::nullopt;
-    unsigned char head[8] = {};
-    unsigned char tail[12] = {};
-    const bool read = std::fread(head, 1, sizeof head, file) == sizeof head &&
-                      std::fseek(file, -12, SEEK_END) == 0 &&
-                      std::fread(tail, 1, sizeof tail, file) == sizeof tail;
-    std::fclose(file);
-    if (!read) return false;
-    if (std::memcmp(head, "\x89PNG", 4) == 0) return std::memcmp(tail + 4, "IEND", 4) == 0;
-    if (std::memcmp(head, "GIF8", 4) == 0) return tail[11] == 0x3b;
-    if (head[0] == 0xff && head[1] == 0xd8) return tail[10] == 0xff && tail[11] == 0xd9;
-    return std::nullopt;
+std::optional<bool> endsWhole(Content content, const std::vector<unsigned char>& bytes) {
+    if (bytes.size() < 12) return false;
+    const unsigned char* tail = bytes.data() + bytes.size() - 12;
+    switch (content) {
+        case Content::Png:
+            return std::memcmp(tail + 4, "IEND", 4) == 0;
+        case Content::Gif:
+            return tail[11] == 0x3b;
+        case Content::Jpeg:
+            return tail[10] == 0xff && tail[11] == 0xd9;
+        default:
+            return std::nullopt;
+    }
 }
 
 // What kind of damage stopped the strict attempt.
-Damage damageOf(const std::string& path, std::string error) {
-    if (const auto whole = endsWhole(path)) return *whole ? Damage::CorruptData : Damage::EndsEarly;
+Damage damageOf(Content content, const std::vector<unsigned char>& bytes, std::string error) {
+    if (const auto whole = endsWhole(content, bytes)) return *whole ? Damage::CorruptData : Damage::EndsEarly;
     std::transform(error.begin(), error.end(), error.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     for (const char* sign : {"end of", "truncat", "premature", "eof", "not enough data"})
@@ -82,79 +102,127 @@ Damage damageOf(const std::string& path, std::string error) {
     return Damage::CorruptData;
 }
 
+// The file's bytes as a libvips blob that borrows them.
+struct Blob {
+    explicit Blob(const std::vector<unsigned char>& bytes)
+        : blob(vips_blob_new(nullptr, bytes.data(), bytes.size())) {}
+    ~Blob() { vips_area_unref(VIPS_AREA(blob)); }
+    Blob(const Blob&) = delete;
+    Blob& operator=(const Blob&) = delete;
+    VipsBlob* blob;
+};
+
+// Asked by libvips as it computes: a cancelled file stops the computation.
+void stopWhenCancelled(VipsImage* image, VipsProgress*, void* file) {
+    if (static_cast<const PictureFile*>(file)->cancelled()) vips_image_set_kill(image, TRUE);
+}
+
 // One attempt: fail_on says which damage stops it.
-EncodedPicture thumbnail(const std::string& path, const VImage& header, int longSide, VipsFailOn failOn,
-                         bool* flat) {
+EncodedPicture thumbnail(const PictureFile& file, const std::vector<unsigned char>& bytes,
+                         const VImage& header, int longSide, VipsFailOn failOn, bool* flat) {
     // The header gives the upright size, which fixes the exact thumbnail size; the thumbnail
     // operation then decodes with shrink-on-load where the format has it.
     PixelSize upright{header.width(), header.height()};
     if (vips_image_get_orientation_swap(header.get_image())) std::swap(upright.width, upright.height);
     const PixelSize target = fitLongSide(upright, longSide);
 
+    // From a buffer, the loader's own options reach it only through the option string.
     auto* options =
-        VImage::option()->set("height", target.height)->set("size", VIPS_SIZE_FORCE)->set("fail_on", failOn);
+        VImage::option()
+            ->set("height", target.height)
+            ->set("size", VIPS_SIZE_FORCE)
+            ->set("option_string", failOn == VIPS_FAIL_ON_NONE ? "fail_on=none" : "fail_on=error");
     // An embedded profile is only honoured when there is a profile to convert to. Without one
     // the pixels are taken as sRGB already (CMYK is converted in any case).
     if (header.get_typeof(VIPS_META_ICC_NAME) != 0) options->set("export_profile", "srgb");
-    VImage picture = VImage::thumbnail(path.c_str(), target.width, options);
+    const Blob blob(bytes);
+    VImage picture = VImage::thumbnail_buffer(blob.blob, target.width, options);
     if (picture.interpretation() != VIPS_INTERPRETATION_sRGB)
         picture = picture.colourspace(VIPS_INTERPRETATION_sRGB);
     if (picture.has_alpha())
         picture = picture.flatten(VImage::option()->set("background", std::vector<double>{255, 255, 255}));
     if (picture.format() != VIPS_FORMAT_UCHAR) picture = picture.cast(VIPS_FORMAT_UCHAR);
+    vips_image_set_progress(picture.get_image(), TRUE);
+    g_signal_connect(picture.get_image(), "eval", G_CALLBACK(stopWhenCancelled),
+                     const_cast<PictureFile*>(&file));
     // Rendered once into memory: the flatness test and the encoder then share the pixels.
     picture = picture.copy_memory();
     if (flat) *flat = picture.max() == picture.min();
 
-    VipsBlob* blob = picture.jpegsave_buffer(VImage::option()->set("Q", 90)->set("strip", true));
+    VipsBlob* encoded = picture.jpegsave_buffer(VImage::option()->set("Q", 90)->set("strip", true));
     size_t length = 0;
     const auto* data = static_cast<const unsigned char*>(
-        vips_area_get_data(VIPS_AREA(blob), &length, nullptr, nullptr, nullptr));
+        vips_area_get_data(VIPS_AREA(encoded), &length, nullptr, nullptr, nullptr));
     EncodedPicture result;
     result.jpeg.assign(data, data + length);
-    vips_area_unref(VIPS_AREA(blob));
+    vips_area_unref(VIPS_AREA(encoded));
     return result;
 }
 
-}  // namespace
-
-EncodedPicture vipsThumbnail(const std::string& path, int longSide) {
-    if (!startVips()) return EncodedPicture::failed(takeVipsError("the picture library cannot start"));
-    const char* loader = vips_foreign_find_load(path.c_str());
-    if (!loader) {
-        vips_error_clear();
-        return EncodedPicture::failed("not a picture file that can be read");
-    }
-    VImage header;
-    try {
-        header = VImage::new_from_file(path.c_str(), VImage::option()->set("fail_on", VIPS_FAIL_ON_NONE));
-    } catch (const vips::VError&) {
-        return EncodedPicture::failed(takeVipsError("not a picture that can be read"));
-    }
-    const std::optional<size_t> bytes =
-        estimateBytes(loader, header, named(loader, "Magick") && startsAsBitmap(path));
-    if (!bytes) return EncodedPicture::failed("not a photo: a format that is not read as a picture");
-    if (!MemoryGate::fits(*bytes))
-        return EncodedPicture::failed(MemoryGate::refusal(header.width(), header.height(), *bytes));
-
-    MemoryGate::Pass pass(MemoryGate::shared(), *bytes);
+EncodedPicture decode(const PictureFile& file, Content content, const std::vector<unsigned char>& bytes,
+                      const VImage& header, int longSide) {
     std::string strictError;
     try {
-        return thumbnail(path, header, longSide, VIPS_FAIL_ON_ERROR, nullptr);
+        return thumbnail(file, bytes, header, longSide, VIPS_FAIL_ON_ERROR, nullptr);
     } catch (const vips::VError&) {
         strictError = takeVipsError("not a picture that can be read");
     }
+    if (file.cancelled()) return EncodedPicture::failed("cancelled");
     // Damaged: make what can be read, unless that is nothing (one flat colour).
     try {
         bool flat = false;
-        EncodedPicture picture = thumbnail(path, header, longSide, VIPS_FAIL_ON_NONE, &flat);
+        EncodedPicture picture = thumbnail(file, bytes, header, longSide, VIPS_FAIL_ON_NONE, &flat);
         if (flat) return EncodedPicture::failed(strictError);
-        picture.warning = damageWarning(damageOf(path, strictError));
+        picture.warning = damageWarning(damageOf(content, bytes, strictError));
         return picture;
     } catch (const vips::VError&) {
         vips_error_clear();
         return EncodedPicture::failed(strictError);
     }
+}
+
+}  // namespace
+
+EncodedPicture vipsThumbnail(PictureFile& file, Content content, int longSide) {
+    const char* loader = loaderOf(content);
+    if (!loader) return EncodedPicture::failed("not a picture file that can be read");
+    const unsigned char* head = file.head(32);
+    if (const auto stated = sizeFromHead(head, file.headSize())) {
+        const size_t least = leastBytes(content, *stated);
+        if (!MemoryGate::fits(least))
+            return EncodedPicture::failed(MemoryGate::refusal(stated->width, stated->height, least));
+    }
+    const uint64_t fileBytes = file.size();
+    if (!MemoryGate::fits(fileBytes)) return EncodedPicture::failed(MemoryGate::fileRefusal(fileBytes));
+    if (!startVips()) return EncodedPicture::failed(takeVipsError("the picture library cannot start"));
+
+    // Read through the descriptor while the file is claimed; a file that shrinks meanwhile gives
+    // fewer bytes, which decode as a picture that ends early.
+    std::vector<unsigned char> bytes;
+    VImage header;
+    {
+        MemoryGate::Pass reading(MemoryGate::shared(), fileBytes);
+        bytes.resize(fileBytes);
+        bytes.resize(file.readAt(0, bytes.data(), bytes.size()));
+        if (file.cancelled()) return EncodedPicture::failed("cancelled");
+        if (bytes.empty()) return EncodedPicture::failed("the file is empty");
+        const char* found = vips_foreign_find_load_buffer(bytes.data(), bytes.size());
+        if (!found || std::strstr(found, loader) == nullptr) {
+            vips_error_clear();
+            return EncodedPicture::failed("not a picture file that can be read");
+        }
+        try {
+            header = VImage::new_from_buffer(bytes.data(), bytes.size(), "",
+                                             VImage::option()->set("fail_on", VIPS_FAIL_ON_NONE));
+        } catch (const vips::VError&) {
+            return EncodedPicture::failed(takeVipsError("not a picture that can be read"));
+        }
+    }
+    const size_t bytesHeld = estimateBytes(content, header) + bytes.size();
+    if (!MemoryGate::fits(bytesHeld))
+        return EncodedPicture::failed(MemoryGate::refusal(header.width(), header.height(), bytesHeld));
+    MemoryGate::Pass pass(MemoryGate::shared(), bytesHeld);
+    return decode(file, content, bytes, header, longSide);
 }
 
 }  // namespace quillaby::imaging

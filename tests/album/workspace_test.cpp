@@ -20,17 +20,32 @@ TEST(WorkspaceTest, ListsMatchingFilesIgnoringCaseInFileNameOrder) {
         writeFile(temp.path() + "/" + name, "x");
     std::filesystem::create_directory(temp.path() + "/folder.jpg");
 
-    const auto photos = listFiles(temp.path(), kPhotoPatterns);
+    const auto photos = listFiles(temp.path(), photoPatterns());
     ASSERT_TRUE(photos);
     EXPECT_EQ(*photos, (std::vector<std::string>{".jpg", "A.jpg", "a.jpg", "b.JPG", "c.jpeg", "d.gif",
                                                  "e.BMP", "h.Jpeg"}));
-    EXPECT_EQ(*listFiles(temp.path(), kMoviePatterns),
+    EXPECT_EQ(*listFiles(temp.path(), moviePatterns()),
               (std::vector<std::string>{"m.MPG", "n.avi", "o.mpeg"}));
+}
+
+// With the phone kinds on, their photos and movies join the lists, letter case ignored.
+TEST(WorkspaceTest, ListsThePhoneKindsWhenAskedTo) {
+    TempFolder temp;
+    for (const char* name : {"a.jpg", "IMG_0001.HEIC", "b.heif", "c.AVIF", "d.webp", "Screen.PNG", "e.tif",
+                             "IMG_0001.MOV", "f.mp4", "g.M4V", "h.webm", "i.mkv", "j.3gp", "k.avi", "l.flv"})
+        writeFile(temp.path() + "/" + name, "x");
+    EXPECT_EQ(
+        *listFiles(temp.path(), photoPatterns(true)),
+        (std::vector<std::string>{"a.jpg", "b.heif", "c.AVIF", "d.webp", "IMG_0001.HEIC", "Screen.PNG"}));
+    EXPECT_EQ(
+        *listFiles(temp.path(), moviePatterns(true)),
+        (std::vector<std::string>{"f.mp4", "g.M4V", "h.webm", "i.mkv", "IMG_0001.MOV", "j.3gp", "k.avi"}));
+    EXPECT_EQ(*listFiles(temp.path(), photoPatterns()), (std::vector<std::string>{"a.jpg"}));
 }
 
 TEST(WorkspaceTest, MissingFolderCannotBeListed) {
     TempFolder temp;
-    const auto listing = listFiles(temp.path() + "/nowhere", kPhotoPatterns);
+    const auto listing = listFiles(temp.path() + "/nowhere", photoPatterns());
     EXPECT_FALSE(listing);
     EXPECT_NE(listing.error().find("nowhere"), std::string::npos);
 }
@@ -57,9 +72,21 @@ TEST(WorkspaceTest, ResolvesEveryPartOfAPathIgnoringCase) {
 
 TEST(WorkspaceTest, DerivedNames) {
     const std::pair<const char*, const char*> cases[] = {
-        {"IMG_01.JPEG", "IMG_01.jpg"},  {"a.gif", "a.jpg"},     {"a.jpg", "a.jpg"},
-        {"my.trip.bmp", "my.trip.jpg"}, {"noext", "noext.jpg"}, {"Trip.htm", "Trip.jpg"},
-        {"Clip.avi", "Clip.jpg"},       {"x.", "x.jpg"},
+        {"IMG_01.JPEG", "IMG_01.jpg"},
+        {"a.gif", "a.jpg"},
+        {"a.jpg", "a.jpg"},
+        {"my.trip.bmp", "my.trip.jpg"},
+        {"noext", "noext.jpg"},
+        {"Trip.htm", "Trip.jpg"},
+        {"Clip.avi", "Clip.jpg"},
+        {"x.", "x.jpg"},
+        // The phone kinds keep their whole name, so a photo, its movie and an edit beside them
+        // get three thumbnails.
+        {"IMG_0001.HEIC", "IMG_0001.HEIC.jpg"},
+        {"IMG_0001.MOV", "IMG_0001.MOV.jpg"},
+        {"IMG_0001.JPG", "IMG_0001.jpg"},
+        {"s.png", "s.png.jpg"},
+        {"clip.mkv", "clip.mkv.jpg"},
     };
     for (const auto& [name, derived] : cases) {
         EXPECT_EQ(thumbnailName(name), derived) << name;

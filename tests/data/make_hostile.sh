@@ -84,4 +84,19 @@ cut_at "$T/whole.bmp" 54 header-only.bmp
 cp header-only.bmp claims-65000.bmp
 poke claims-65000.bmp 18 '\xe8\xfd\x00\x00\xe8\xfd\x00\x00'
 
+# Formats that are no kind of ours under a photo's name: they must not reach any decoder.
+convert "$T/source.ppm" -resize 64x48 PCX:pcx-named.jpg
+convert "$T/source.ppm" -resize 64x48 SGI:sgi-named.jpg
+
+# A run-length bitmap whose header claims 7000 x 7000 pixels, ended at once by its end-of-bitmap
+# code: refused from the header, before anything is decoded.
+{
+    printf 'BM\x3e\x04\x00\x00\x00\x00\x00\x00\x36\x04\x00\x00'  # file header
+    printf '\x28\x00\x00\x00\x58\x1b\x00\x00\x58\x1b\x00\x00\x01\x00\x08\x00'  # 7000 x 7000, 8 bits
+    printf '\x01\x00\x00\x00\x08\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'  # RLE8, 8 data bytes
+    printf '\x00\x00\x00\x00\x00\x00\x00\x00'
+    head -c 1024 /dev/zero  # palette
+    printf '\x02\x01\x00\x00\x00\x01\x00\x00'  # two pixels, end of line, end of bitmap
+} >bomb-rle8-7000.bmp
+
 ls -l *.jpg *.gif *.bmp

@@ -2,11 +2,16 @@
 // what a thumbnail run makes of each, what it says, and the most memory each may take.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "imaging/thumbnail_generator.h"
@@ -55,6 +60,10 @@ const Fixture kFixtures[] = {
     {"bomb-progressive-65000.jpg", Gives::Refusal, "refused: the picture is 65000 x 65000 pixels", 64},
     {"bomb-gif-16000.gif", Gives::Refusal, "refused: the picture is 16000 x 16000 pixels", 64},
     {"bomb-png-65000.jpg", Gives::Refusal, "refused: the picture is 65000 x 65000 pixels", 64},
+    {"bomb-rle8-7000.bmp", Gives::Refusal, "refused: the picture is 7000 x 7000 pixels", 64},
+    // Kinds that are no photo's under a photo's name reach no decoder at all.
+    {"pcx-named.jpg", Gives::Substitute, "not a picture file that can be read", 64},
+    {"sgi-named.jpg", Gives::Substitute, "not a picture file that can be read", 64},
 };
 
 std::string fixturePath(const std::string& name) { return std::string(QUILLABY_TEST_DATA) + "/" + name; }
@@ -193,6 +202,64 @@ TEST(HostileInput, LargePicturesStayWithinTheirMemory) {
         EXPECT_TRUE(result.message.empty()) << result.message;
         EXPECT_LT(result.peakKilobytes, picture.peakMegabytes * 1024);
     }
+}
+
+// A picture cut short while it is read (another program rewriting it) is a damaged photo, never a
+// fault: no decoder may map a file that can shrink under it.
+TEST(HostileInput, PictureCutShortWhileReadIsNoFault) {
+    test::TempFolder folder;
+    const std::string original = folder.folder() + "noise.gif";
+    vips::VImage::gaussnoise(1200, 900)
+        .cast(VIPS_FORMAT_UCHAR)
+        .bandjoin(
+            {vips::VImage::black(1200, 900), vips::VImage::gaussnoise(1200, 900).cast(VIPS_FORMAT_UCHAR)})
+        .gifsave(original.c_str());
+    const auto bytes = test::readBytes(original);
+    std::mt19937 random(7);
+    ThumbnailMaker maker;
+    for (int round = 0; round < 12; ++round) {
+        const std::string path = folder.folder() + "cut.gif";
+        test::writeBytes(path, bytes);
+        const auto delay = std::chrono::microseconds(random() % 40000);
+        std::thread cutter([&] {
+            std::this_thread::sleep_for(delay);
+            ASSERT_EQ(::truncate(path.c_str(), off_t(bytes.size() / 3)), 0);
+        });
+        const EncodedPicture picture = maker.make(path, 160);
+        cutter.join();
+        EXPECT_TRUE(picture.ok() || !picture.error.empty());
+    }
+}
+
+// The header and first scan of a progressive photo followed by 200 GB of nothing (a sparse
+// file): only what a picture of its size could need is read, and the thumbnail shows the scan.
+TEST(HostileInput, SparseProgressiveJpegIsReadOnlyAsFarAsItsSizeCouldNeed) {
+    test::TempFolder folder;
+    const auto whole = test::readBytes(fixturePath("progressive.jpg"));
+    const unsigned char sos[] = {0xff, 0xda};
+    const auto first = std::search(whole.begin(), whole.end(), std::begin(sos), std::end(sos));
+    const auto second = std::search(first + 2, whole.end(), std::begin(sos), std::end(sos));
+    ASSERT_NE(second, whole.end());
+    const std::string path = folder.folder() + "sparse.jpg";
+    test::writeBytes(path, {whole.begin(), second});
+    if (::truncate(path.c_str(), off_t{200} << 30) != 0) GTEST_SKIP() << "no sparse files here";
+    const ProbeResult result = probe(path, 160);
+    EXPECT_TRUE(result.made);
+    EXPECT_EQ(result.message, kEndsEarly);
+    EXPECT_LT(result.peakKilobytes, 64 * 1024);
+}
+
+// A cancelled maker reads nothing more, whatever the kind, so a cancel reaches a worker at once.
+TEST(HostileInput, CancelledMakerReadsNothing) {
+    std::atomic<bool> cancelled{true};
+    ThumbnailMaker maker;
+    maker.setCancelFlag(&cancelled);
+    for (const char* name : {"whole.jpg", "progressive.jpg", "truncated.gif", "truncated.bmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(maker.make(fixturePath(name), 160).ok());
+    }
+    cancelled = false;
+    EXPECT_TRUE(maker.make(fixturePath("whole.jpg"), 160).ok());
 }
 
 }  // namespace

@@ -24,10 +24,19 @@ TEST(ReadImageSize, ReadsEveryFormatFromItsHeader) {
     picture.gifsave(file("p.gif").c_str());
     test::writeBytes(file("bottom-up.bmp"), test::bmpFile(301, 199));
     test::writeBytes(file("top-down.bmp"), test::bmpFile(301, -199));
-    picture.tiffsave(file("p.tif").c_str());  // no parser of ours: read through libvips
+    picture.webpsave(file("lossy.webp").c_str());
+    picture.webpsave(file("lossless.webp").c_str(), VImage::option()->set("lossless", true));
+    VImage alpha = picture.bandjoin(255);
+    alpha.set("exif-ifd0-Orientation", "1");
+    alpha.webpsave(file("extended.webp").c_str());  // VP8X: alpha and metadata
+    // No parser of ours: its size comes from libvips' loader, reading the file from memory.
+    picture.heifsave(file("p.avif").c_str(),
+                     VImage::option()->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1));
+    picture.tiffsave(file("p.tif").c_str());  // not a kind of ours
 
-    for (const char* name : {"plain.jpg", "progressive.jpg", "orientation-6.jpg", "p.png", "png-named.jpg",
-                             "p.gif", "bottom-up.bmp", "top-down.bmp", "p.tif"}) {
+    for (const char* name :
+         {"plain.jpg", "progressive.jpg", "orientation-6.jpg", "p.png", "png-named.jpg", "p.gif",
+          "bottom-up.bmp", "top-down.bmp", "lossy.webp", "lossless.webp", "extended.webp", "p.avif"}) {
         const auto size = readImageSize(file(name));
         ASSERT_TRUE(size) << name << ": " << size.error();
         EXPECT_EQ(*size, (PixelSize{301, 199})) << name;
@@ -37,7 +46,7 @@ TEST(ReadImageSize, ReadsEveryFormatFromItsHeader) {
     test::writeBytes(file("empty.jpg"), {});
     test::writeBytes(file("garbage.jpg"), std::vector<unsigned char>(3000, 0xff));
     test::writeBytes(file("cut-before-size.jpg"), {whole.begin(), whole.begin() + 20});
-    for (const char* name : {"missing.jpg", "empty.jpg", "garbage.jpg", "cut-before-size.jpg"})
+    for (const char* name : {"missing.jpg", "empty.jpg", "garbage.jpg", "cut-before-size.jpg", "p.tif"})
         EXPECT_NE(readImageSize(file(name)).error().find(name), std::string::npos) << name;
 }
 

@@ -1,0 +1,103 @@
+#include "core/file_kinds.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quillaby::core {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(FileKinds, EveryExtensionHasOneRowFoundIgnoringCase) {
+    std::set<std::string> seen;
+    for (const FileKind& kind : fileKinds()) {
+        const std::string extension(kind.extension);
+        EXPECT_TRUE(seen.insert(extension).second) << extension;
+        std::string upper = "A." + extension;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(kindOfName(upper), &kind) << upper;
+        EXPECT_NE(kind.derived & kThumbnail, 0u) << extension;
+    }
+    EXPECT_EQ(kindOfName("notes.txt"), nullptr);
+    EXPECT_EQ(kindOfName("jpg"), nullptr);
+    EXPECT_EQ(kindOfName("IMG.HEIC")->reader, Reader::Heif);
+    EXPECT_NE(kindOfName("IMG.HEIC")->derived & kDisplayCopy, 0u);
+    EXPECT_FALSE(kindOfName("IMG.HEIC")->browserShows);
+    EXPECT_EQ(kindOfName("a.mpg")->reader, Reader::MoviePlaceholder);
+    EXPECT_EQ(kindOfName("a.MOV")->media, Media::Movie);
+}
+
+TEST(FileKinds, ClassicPatternsAreTodaysLists) {
+    EXPECT_EQ(kindPatterns(Media::Photo, KindSet::Classic),
+              (std::vector<std::string>{"*.jpg", "*.jpeg", "*.gif", "*.bmp"}));
+    EXPECT_EQ(kindPatterns(Media::Movie, KindSet::Classic),
+              (std::vector<std::string>{"*.mpg", "*.avi", "*.mpeg"}));
+    EXPECT_EQ(kindPatterns(Media::Photo, KindSet::All).size(), 9u);
+    EXPECT_EQ(kindPatterns(Media::Movie, KindSet::All).size(), 9u);
+}
+
+std::vector<unsigned char> bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::vector<unsigned char> ftyp(const std::string& major, const std::string& compatible) {
+    const std::string box = major + std::string("\0\0\0\0", 4) + compatible;
+    const size_t size = 8 + box.size();
+    std::string head{'\0', '\0', '\0', static_cast<char>(size)};
+    return bytes(head + "ftyp" + box + std::string("\0\0\0\x08mdat", 8));
+}
+
+TEST(FileKinds, SniffingTellsEachKindByItsFirstBytes) {
+    const struct {
+        std::vector<unsigned char> head;
+        Content content;
+    } cases[] = {
+        {{0xff, 0xd8, 0xff, 0xe0}, Content::Jpeg},
+        {{0xff, 0xd8}, Content::Unknown},
+        {bytes("GIF89a\x10\0\x10\0"s), Content::Gif},
+        {bytes("GIF87a"), Content::Gif},
+        {bytes("BM" + std::string(24, '\0')), Content::Bmp},
+        {bytes("BM"), Content::Unknown},
+        {bytes("\x89PNG\r\n\x1a\n"), Content::Png},
+        {bytes("RIFF\x10\0\0\0WEBPVP8 "s), Content::Webp},
+        {bytes("RIFF\x10\0\0\0AVI LIST"s), Content::Avi},
+        {ftyp("heic", "mif1heic"), Content::Heif},
+        {ftyp("mif1", "mif1miaf"), Content::Heif},
+        {ftyp("avif", "avifmif1miaf"), Content::Avif},
+        {ftyp("mif1", "avifmif1"), Content::Avif},
+        {ftyp("isom", "isomiso2avc1mp41"), Content::IsoMovie},
+        {ftyp("qt  ", "qt  "), Content::IsoMovie},
+        {ftyp("3gp4", "isom3gp4"), Content::IsoMovie},
+        {bytes(std::string("\0\0\0\x08wide", 8)), Content::IsoMovie},
+        {{0x1a, 0x45, 0xdf, 0xa3, 0x9f}, Content::Matroska},
+        {{0x00, 0x00, 0x01, 0xba, 0x44}, Content::MpegPs},
+        {{0x00, 0x00, 0x01, 0xb3, 0x14}, Content::MpegPs},
+        {bytes("These are my holiday notes"), Content::Unknown},
+        {{}, Content::Unknown},
+    };
+    for (const auto& [head, content] : cases)
+        EXPECT_EQ(sniffContent(head.data(), head.size()), content)
+            << std::string(head.begin(), head.begin() + std::min<size_t>(head.size(), 12));
+}
+
+// The desktop entry offers the program for folders and for the photo kinds it lists by default.
+TEST(FileKinds, DesktopEntryOffersTheListedPhotoKinds) {
+    std::ifstream file(QUILLABY_DESKTOP_ENTRY);
+    ASSERT_TRUE(file);
+    std::string line;
+    std::string offered;
+    while (std::getline(file, line))
+        if (line.rfind("MimeType=", 0) == 0) offered = line.substr(9);
+    std::string expected = "inode/directory;";
+    std::set<std::string_view> types;
+    for (const FileKind& kind : fileKinds())
+        if (kind.classic && kind.media == Media::Photo && types.insert(kind.mimeType).second)
+            expected += std::string(kind.mimeType) + ";";
+    EXPECT_EQ(offered, expected);
+}
+
+}  // namespace
+}  // namespace quillaby::core
