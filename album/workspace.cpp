@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/atomic_file.h"
+#include "core/file_kinds.h"
 #include "core/system_error.h"
 
 namespace fs = std::filesystem;
@@ -16,6 +17,8 @@ namespace fs = std::filesystem;
 namespace quillaby::album {
 
 namespace {
+
+constexpr const char* kWebLink = "web/";  // the web folder inside the thumbnail folder
 
 core::Result<FileNames> listMatching(const std::string& folder, const std::vector<std::string>* patterns) {
     FileNames names;
@@ -59,6 +62,14 @@ std::string applicationFolder() {
     if (error) return ".";
     std::string folder = exe.parent_path().string();
     return folder.empty() ? "/" : folder;
+}
+
+std::vector<std::string> photoPatterns(bool newKinds) {
+    return core::kindPatterns(core::Media::Photo, newKinds ? core::KindSet::All : core::KindSet::Classic);
+}
+
+std::vector<std::string> moviePatterns(bool newKinds) {
+    return core::kindPatterns(core::Media::Movie, newKinds ? core::KindSet::All : core::KindSet::Classic);
 }
 
 core::Result<FileNames> listFiles(const std::string& folder, const std::vector<std::string>& patterns) {
@@ -119,7 +130,7 @@ AlbumLayout albumLayout(const std::string& imageFolder) {
     layout.infoFile = infoFileOf(layout.imageFolder);
     layout.thumbnailLink = "index/";
     layout.thumbnailFolder = layout.imageFolder + layout.thumbnailLink;
-    layout.webFolder = layout.thumbnailFolder + "web/";
+    layout.webFolder = layout.thumbnailFolder + kWebLink;
 
     const auto folder = collectionFolder(trimmed);
     if (!folder) return layout;
@@ -155,10 +166,26 @@ std::optional<std::string> imageFolderOfAlbumPage(const std::string& page) {
     return page.substr(0, above + 1) + name + "/";
 }
 
-std::string thumbnailName(const std::string& name) { return core::derivedName(name, "jpg"); }
+std::string thumbnailName(const std::string& name) { return core::thumbnailName(name); }
 
 std::string thumbnailPath(const AlbumLayout& layout, const std::string& name) {
     return layout.thumbnailFolder + thumbnailName(name);
+}
+
+std::string displayCopyPath(const AlbumLayout& layout, const std::string& name) {
+    return layout.webFolder + name + ".jpg";
+}
+
+std::string webMoviePath(const AlbumLayout& layout, const std::string& name) {
+    return layout.webFolder + name + ".mp4";
+}
+
+std::string displayCopyLink(const AlbumLayout& layout, const std::string& nameLink) {
+    return layout.thumbnailLink + kWebLink + nameLink + ".jpg";
+}
+
+std::string webMovieLink(const AlbumLayout& layout, const std::string& nameLink) {
+    return layout.thumbnailLink + kWebLink + nameLink + ".mp4";
 }
 
 std::string moviePlaceholderPath(const std::string& applicationFolder, const std::string& movieName) {
@@ -206,6 +233,7 @@ bool folderExists(const std::string& path) {
 void removeAbandonedFiles(const AlbumLayout& layout) {
     core::removeAbandonedTemporaryFiles(layout.imageFolder);
     core::removeAbandonedTemporaryFiles(layout.thumbnailFolder);
+    core::removeAbandonedTemporaryFiles(layout.webFolder);
     if (layout.collection) {
         core::removeAbandonedTemporaryFiles(layout.collection->albumFolder);
         core::removeAbandonedTemporaryFiles(layout.collection->imgFolder);

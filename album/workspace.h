@@ -19,9 +19,10 @@ namespace quillaby::album {
 inline constexpr const char* kApplicationTitle = "Quillaby";
 inline constexpr const char* kLineEnd = "\r\n";
 
-// File patterns of the folder browser's lists.
-inline const std::vector<std::string> kPhotoPatterns{"*.jpg", "*.jpeg", "*.gif", "*.bmp"};
-inline const std::vector<std::string> kMoviePatterns{"*.mpg", "*.avi", "*.mpeg"};
+// File patterns of the folder browser's lists, from the table of kinds: the classic kinds, or with
+// newKinds the phone kinds too.
+std::vector<std::string> photoPatterns(bool newKinds = false);
+std::vector<std::string> moviePatterns(bool newKinds = false);
 inline const std::vector<std::string> kStylePatterns{"*.htm"};
 
 // The folder of the running executable, without a trailing "/".
@@ -91,10 +92,18 @@ std::string infoFileOf(const std::string& folder);
 // page name without "." stays whole); nothing when the page has no collection folder above it.
 std::optional<std::string> imageFolderOfAlbumPage(const std::string& page);
 
-// The thumbnail of a photo or movie: its name up to and including the last "." followed by "jpg"
-// (Beach.JPEG -> Beach.jpg), in the thumbnail folder.
+// The thumbnail of a photo or movie, named by the table of kinds (core::thumbnailName: Beach.JPEG
+// -> Beach.jpg, IMG_0001.HEIC -> IMG_0001.HEIC.jpg), in the thumbnail folder.
 std::string thumbnailName(const std::string& name);
 std::string thumbnailPath(const AlbumLayout& layout, const std::string& name);
+
+// The copies for browsers in the web folder, named by the whole file name: a photo's display
+// copy (IMG_0001.HEIC.jpg) and a movie's remux or browser copy (IMG_0003.MOV.mp4).
+std::string displayCopyPath(const AlbumLayout& layout, const std::string& name);
+std::string webMoviePath(const AlbumLayout& layout, const std::string& name);
+// The same as the album page links them from the image folder ("index/web/...", link form).
+std::string displayCopyLink(const AlbumLayout& layout, const std::string& nameLink);
+std::string webMovieLink(const AlbumLayout& layout, const std::string& nameLink);
 
 // The pictures of the application folder: a movie's placeholder (AVI.jpg for "*.avi", MPEG.jpg
 // for the others) and the stand-in of an album without index image.

@@ -295,8 +295,9 @@ std::string outsideBrowserNote(int movies, double seconds4k) {
     return std::to_string(movies) + (movies == 1 ? " movie plays" : " movies play") +
            " only outside a browser: no browser plays its picture. Browser copies (H.264, at most "
            "1080p) can be made (--movie-copies, or the settings file), at about 2 CPU-seconds per "
-           "second of 4K video: here about " +
-           std::to_string(cpuSeconds) + " CPU-seconds.";
+           "second of 4K video: here " +
+           (cpuSeconds < 1 ? std::string("under a CPU-second.")
+                           : "about " + std::to_string(cpuSeconds) + " CPU-seconds.");
 }
 
 core::JobResult createThumbnails(const ThumbnailJob& job, core::JobHost& host) {

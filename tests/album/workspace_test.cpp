@@ -20,17 +20,17 @@ TEST(WorkspaceTest, ListsMatchingFilesIgnoringCaseInFileNameOrder) {
         writeFile(temp.path() + "/" + name, "x");
     std::filesystem::create_directory(temp.path() + "/folder.jpg");
 
-    const auto photos = listFiles(temp.path(), kPhotoPatterns);
+    const auto photos = listFiles(temp.path(), photoPatterns());
     ASSERT_TRUE(photos);
     EXPECT_EQ(*photos, (std::vector<std::string>{".jpg", "A.jpg", "a.jpg", "b.JPG", "c.jpeg", "d.gif",
                                                  "e.BMP", "h.Jpeg"}));
-    EXPECT_EQ(*listFiles(temp.path(), kMoviePatterns),
+    EXPECT_EQ(*listFiles(temp.path(), moviePatterns()),
               (std::vector<std::string>{"m.MPG", "n.avi", "o.mpeg"}));
 }
 
 TEST(WorkspaceTest, MissingFolderCannotBeListed) {
     TempFolder temp;
-    const auto listing = listFiles(temp.path() + "/nowhere", kPhotoPatterns);
+    const auto listing = listFiles(temp.path() + "/nowhere", photoPatterns());
     EXPECT_FALSE(listing);
     EXPECT_NE(listing.error().find("nowhere"), std::string::npos);
 }
