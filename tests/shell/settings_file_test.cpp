@@ -145,7 +145,7 @@ TEST(SettingsFileTest, LineValues) {
         // A stop keeps the defaults of every later line, and their listeners are not called.
         if (c.linesApplied < 17) {
             EXPECT_EQ(settings.skinFolder, "/opt/quillaby/Skins/~Default/") << label;
-            EXPECT_EQ(listener.calls.size(), c.line > 5 ? 2u : 0u) << label;
+            EXPECT_EQ(listener.calls.size(), c.line > 14 ? 4u : c.line > 5 ? 2u : 0u) << label;
         }
     }
 }
