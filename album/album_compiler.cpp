@@ -15,7 +15,10 @@
 #include "album/style_resources.h"
 #include "album/workspace.h"
 #include "core/atomic_file.h"
+#include "core/file_kinds.h"
 #include "core/progress_percent.h"
+#include "imaging/movie_file.h"
+#include "imaging/thumbnail_freshness.h"
 
 namespace quillaby::album {
 
@@ -29,6 +32,36 @@ constexpr const char* kNoImagesMessage =
 // 648 x 488 landscape photo at that width, cut to whole pixels.
 imaging::PixelSize defaultThumbnailBox(int thumbnailSize) {
     return {thumbnailSize, thumbnailSize * 488 / 648};
+}
+
+// What a cell links for a photo or movie of the newer kinds: the copy made for browsers when
+// there is a current one, else the original; and whether a browser plays the movie linked.
+struct CellLink {
+    std::string copyLink;  // empty: the original is linked
+    bool playableMovie = false;
+};
+
+CellLink cellLink(const AlbumLayout& layout, const std::string& name, const std::string& nameLink) {
+    CellLink link;
+    const core::FileKind* kind = core::kindOfName(name);
+    if (!kind || kind->classic) return link;
+    const std::string source = layout.imageFolder + name;
+    if (kind->media == core::Media::Photo) {
+        if ((kind->derived & core::kDisplayCopy) &&
+            imaging::isPictureCurrent(displayCopyPath(layout, name), {source}, 0))
+            link.copyLink = displayCopyLink(layout, nameLink);
+        return link;
+    }
+    if ((kind->derived & core::kBrowserCopy) &&
+        imaging::isMovieCopyCurrent(webMoviePath(layout, name), source)) {
+        link.copyLink = webMovieLink(layout, nameLink);
+        link.playableMovie = true;
+        return link;
+    }
+    // Only the header is read: what the container says of its streams.
+    if (const auto movie = imaging::MovieFile::open(source))
+        link.playableMovie = (*movie)->facts().link == imaging::MovieLink::Original;
+    return link;
 }
 
 // The album page of one folder, written step by step; each step gives the reason it stopped.
@@ -65,9 +98,10 @@ std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
         const bool isPhoto = i < photoCount;
         const std::string& name = isPhoto ? m_job.photos[i] : m_job.movies[i - photoCount];
 
-        // Movies always get the default box; their thumbnail is not looked at.
+        // Movies get the default box, their thumbnail not looked at, unless it is a poster frame.
         imaging::PixelSize box = defaultBox;
-        if (isPhoto) {
+        const core::FileKind* kind = core::kindOfName(name);
+        if (isPhoto || (kind && kind->reader == core::Reader::MovieFrame)) {
             const std::string thumbnail = thumbnailPath(layout, name);
             if (fileExists(thumbnail)) {
                 const auto size = imaging::readImageSize(thumbnail);
@@ -75,9 +109,13 @@ std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
                 box = *size;
             }
         }
-        writer.writeCell({linkPrefix + htmlNameLink(name),
+        const std::string nameLink = htmlNameLink(name);
+        const CellLink link = cellLink(layout, name, nameLink);
+        const std::string original = linkPrefix + nameLink;
+        writer.writeCell({link.copyLink.empty() ? original : linkPrefix + link.copyLink,
                           linkPrefix + layout.thumbnailLink + htmlNameLink(thumbnailName(name)),
-                          htmlNameText(name), box, m_job.settings.addFileNames ? htmlNameText(name) : ""});
+                          htmlNameText(name), box, m_job.settings.addFileNames ? htmlNameText(name) : "",
+                          link.copyLink.empty() ? "" : original, link.playableMovie});
 
         m_host.doPercent(core::progressPercent(i, total));
         m_host.setProgressStatus("Compiling Album..." + name);

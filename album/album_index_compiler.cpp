@@ -92,8 +92,13 @@ core::Result<PictureCell> IndexCells::cell(const std::string& pageName) {
     if (*info) caption = (*info)->title.empty() ? htmlNameText(albumName) : (*info)->title;
     if (const auto date = folderDateTitle(albumName, m_host)) caption += "<br>" + *date;
 
-    return PictureCell{htmlNameLink(pageName), m_collection.imgLink + htmlNameLink(pictureName),
-                       htmlNameText(pageName), *box, std::move(caption)};
+    return PictureCell{htmlNameLink(pageName),
+                       m_collection.imgLink + htmlNameLink(pictureName),
+                       htmlNameText(pageName),
+                       *box,
+                       std::move(caption),
+                       {},
+                       false};
 }
 
 }  // namespace

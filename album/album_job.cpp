@@ -13,7 +13,7 @@ AlbumJob albumJob(const AlbumSession& session) {
     job.photos = session.photos();
     if (!session.currentPath().empty()) {
         // A folder that cannot be listed has no movies to show; the photos were listed already.
-        auto movies = listFiles(session.currentPath(), moviePatterns());
+        auto movies = listFiles(session.currentPath(), moviePatterns(session.settings.newKinds));
         if (movies) job.movies = std::move(*movies);
     }
     job.details = {session.title, session.description, session.indexImageSource, session.selectedStylePath()};

@@ -45,7 +45,7 @@ std::string AlbumSession::selectedStylePath() const {
 
 bool AlbumSession::openFolder(const std::string& path, core::JobHost& host) {
     const std::string folder = normalFolderPath(path);
-    auto listing = listFiles(folder, photoPatterns());
+    auto listing = listFiles(folder, photoPatterns(settings.newKinds));
     if (!listing) return false;
 
     m_currentPath = folder;

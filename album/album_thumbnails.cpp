@@ -3,6 +3,8 @@
 #include "album/current_thumbnails.h"
 #include "album/index_image_source.h"
 #include "album/workspace.h"
+#include "core/file_kinds.h"
+#include "imaging/thumbnail_freshness.h"
 
 namespace quillaby::album {
 
@@ -12,12 +14,27 @@ std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
 
     imaging::ThumbnailJob thumbnails;
     thumbnails.thumbnailFolder = layout.thumbnailFolder;
+    thumbnails.webFolder = layout.webFolder;
+    thumbnails.browserCopies = job.settings.movieCopies;
     thumbnails.photos.reserve(job.photos.size());
-    for (const std::string& name : job.photos)
-        thumbnails.photos.push_back({name, job.imageFolder + name, thumbnailPath(layout, name)});
-    for (const std::string& name : job.movies)
-        thumbnails.movies.push_back(
-            {name, moviePlaceholderPath(job.applicationFolder, name), thumbnailPath(layout, name)});
+    for (const std::string& name : job.photos) {
+        const core::FileKind* kind = core::kindOfName(name);
+        const bool displayCopy = kind && (kind->derived & core::kDisplayCopy);
+        thumbnails.photos.push_back({name, job.imageFolder + name, thumbnailPath(layout, name),
+                                     displayCopy ? displayCopyPath(layout, name) : "", ""});
+    }
+    for (const std::string& name : job.movies) {
+        const core::FileKind* kind = core::kindOfName(name);
+        const bool frame = kind && kind->reader == core::Reader::MovieFrame;
+        const std::string movie = job.imageFolder + name;
+        thumbnails.movies.push_back({name, moviePlaceholderPath(job.applicationFolder, name),
+                                     thumbnailPath(layout, name), "", frame ? movie : ""});
+        // A copy is costly (a browser copy takes seconds per second of movie), so one that is
+        // current is kept even when every thumbnail is made again.
+        if (kind && (kind->derived & core::kBrowserCopy) &&
+            !imaging::isMovieCopyCurrent(webMoviePath(layout, name), movie))
+            thumbnails.webMovies.push_back({name, movie, webMoviePath(layout, name)});
+    }
     // A source that is no bare name of this folder's (withUsableIndexImageSource) makes nothing.
     const std::string source =
         isIndexImageSourceName(job.details.indexImageSource) ? job.details.indexImageSource : "";

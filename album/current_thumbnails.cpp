@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/file_kinds.h"
 #include "imaging/thumbnail_freshness.h"
 
 namespace quillaby::album {
@@ -35,6 +36,23 @@ void forEachIndex(size_t count, Check check) {
     for (auto& helper : helpers) helper.join();
 }
 
+bool isCurrent(const imaging::ThumbnailJob::Picture& one, bool photo, const std::string& imageFolder,
+               int longSide) {
+    // A movie's poster frame, made from the movie alone.
+    if (!one.movie.empty()) return imaging::isPictureCurrent(one.target, {one.movie}, longSide);
+    // A movie's picture is its placeholder; the thumbnail must be newer than the movie too.
+    if (!photo)
+        return imaging::isThumbnailCurrent(one.target, one.source, {imageFolder + one.name, one.source},
+                                           longSide);
+    // The newer kinds: their size is not read from headers, and a HEIC's display copy must be
+    // current too, as both are made from one decode.
+    const core::FileKind* kind = core::kindOfName(one.name);
+    if (kind && !kind->classic)
+        return imaging::isPictureCurrent(one.target, {one.source}, longSide) &&
+               (one.displayCopy.empty() || imaging::isPictureCurrent(one.displayCopy, {one.source}, 0));
+    return imaging::isThumbnailCurrent(one.target, one.source, {one.source}, longSide);
+}
+
 }  // namespace
 
 void keepCurrentThumbnails(imaging::ThumbnailJob& thumbnails, const std::string& imageFolder) {
@@ -55,11 +73,7 @@ void keepCurrentThumbnails(imaging::ThumbnailJob& thumbnails, const std::string&
     forEachIndex(total, [&](size_t i) {
         const Picture& one = picture(i);
         if (sharers.find(one.target)->second != 1) return;
-        // A movie's picture is its placeholder; the thumbnail must be newer than the movie too.
-        current[i] = i < photoCount
-                         ? imaging::isThumbnailCurrent(one.target, one.source, {one.source}, longSide)
-                         : imaging::isThumbnailCurrent(one.target, one.source,
-                                                       {imageFolder + one.name, one.source}, longSide);
+        current[i] = isCurrent(one, i < photoCount, imageFolder, longSide);
     });
 
     std::vector<Picture> photos;

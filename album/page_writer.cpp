@@ -31,7 +31,7 @@ void PageWriter::writeCell(const PictureCell& cell) {
 
     m_page += "<a href=\"";
     appendLink(cell.href);
-    m_page += "\"><img src=\"";
+    m_page += cell.movie ? "\" data-movie><img src=\"" : "\"><img src=\"";
     appendLink(cell.src);
     m_page += "\" width=\"";
     m_page += std::to_string(cell.box.width);
@@ -40,6 +40,11 @@ void PageWriter::writeCell(const PictureCell& cell) {
     m_page += "\" alt=\"";
     m_page += cell.alt;
     m_page += "\" align=\"middle\" border=\"0\"></a>";
+    if (!cell.original.empty()) {
+        m_page += " <a class=\"original\" href=\"";
+        appendLink(cell.original);
+        m_page += "\" download>original</a>";
+    }
     m_page += m_segments[TemplateSegments::PictureText];
     m_page += cell.caption;
 }

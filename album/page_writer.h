@@ -23,6 +23,10 @@ struct PictureCell {
     std::string alt;  // text form
     imaging::PixelSize box;
     std::string caption;  // as it goes into the page
+    // The photo or movie itself when href links a copy made for browsers (link form; written
+    // as a small download link beside the picture); empty when href is the original.
+    std::string original;
+    bool movie = false;  // href is a movie a browser plays: the viewer plays it in place
 };
 
 class PageWriter {

@@ -14,6 +14,11 @@ struct Settings {
     bool addFileNames = true;
     std::string skinFolder;  // ends in "/"; defaultSettings() fills it
     bool automatedMode = false;
+    // The phone kinds of the table of kinds (HEIC, PNG, MP4, MOV, ...) besides the classic ones;
+    // off, every page and file is what the classic kinds alone give.
+    bool newKinds = true;
+    // H.264 copies of the movies whose picture no browser plays (HEVC, ...): slow, so asked for.
+    bool movieCopies = false;
 };
 
 // The defaults, with the skin folder inside the given application folder.

@@ -18,6 +18,8 @@ namespace quillaby::album {
 
 namespace {
 
+constexpr const char* kWebLink = "web/";  // the web folder inside the thumbnail folder
+
 core::Result<FileNames> listMatching(const std::string& folder, const std::vector<std::string>* patterns) {
     FileNames names;
     std::error_code error;
@@ -128,7 +130,7 @@ AlbumLayout albumLayout(const std::string& imageFolder) {
     layout.infoFile = infoFileOf(layout.imageFolder);
     layout.thumbnailLink = "index/";
     layout.thumbnailFolder = layout.imageFolder + layout.thumbnailLink;
-    layout.webFolder = layout.thumbnailFolder + "web/";
+    layout.webFolder = layout.thumbnailFolder + kWebLink;
 
     const auto folder = collectionFolder(trimmed);
     if (!folder) return layout;
@@ -168,6 +170,22 @@ std::string thumbnailName(const std::string& name) { return core::thumbnailName(
 
 std::string thumbnailPath(const AlbumLayout& layout, const std::string& name) {
     return layout.thumbnailFolder + thumbnailName(name);
+}
+
+std::string displayCopyPath(const AlbumLayout& layout, const std::string& name) {
+    return layout.webFolder + name + ".jpg";
+}
+
+std::string webMoviePath(const AlbumLayout& layout, const std::string& name) {
+    return layout.webFolder + name + ".mp4";
+}
+
+std::string displayCopyLink(const AlbumLayout& layout, const std::string& nameLink) {
+    return layout.thumbnailLink + kWebLink + nameLink + ".jpg";
+}
+
+std::string webMovieLink(const AlbumLayout& layout, const std::string& nameLink) {
+    return layout.thumbnailLink + kWebLink + nameLink + ".mp4";
 }
 
 std::string moviePlaceholderPath(const std::string& applicationFolder, const std::string& movieName) {
@@ -215,6 +233,7 @@ bool folderExists(const std::string& path) {
 void removeAbandonedFiles(const AlbumLayout& layout) {
     core::removeAbandonedTemporaryFiles(layout.imageFolder);
     core::removeAbandonedTemporaryFiles(layout.thumbnailFolder);
+    core::removeAbandonedTemporaryFiles(layout.webFolder);
     if (layout.collection) {
         core::removeAbandonedTemporaryFiles(layout.collection->albumFolder);
         core::removeAbandonedTemporaryFiles(layout.collection->imgFolder);

@@ -97,6 +97,14 @@ std::optional<std::string> imageFolderOfAlbumPage(const std::string& page);
 std::string thumbnailName(const std::string& name);
 std::string thumbnailPath(const AlbumLayout& layout, const std::string& name);
 
+// The copies for browsers in the web folder, named by the whole file name: a photo's display
+// copy (IMG_0001.HEIC.jpg) and a movie's remux or browser copy (IMG_0003.MOV.mp4).
+std::string displayCopyPath(const AlbumLayout& layout, const std::string& name);
+std::string webMoviePath(const AlbumLayout& layout, const std::string& name);
+// The same as the album page links them from the image folder ("index/web/...", link form).
+std::string displayCopyLink(const AlbumLayout& layout, const std::string& nameLink);
+std::string webMovieLink(const AlbumLayout& layout, const std::string& nameLink);
+
 // The pictures of the application folder: a movie's placeholder (AVI.jpg for "*.avi", MPEG.jpg
 // for the others) and the stand-in of an album without index image.
 std::string moviePlaceholderPath(const std::string& applicationFolder, const std::string& movieName);

@@ -33,6 +33,8 @@ void CliOptions::applyTo(album::Settings& settings) const {
     if (autoThumbnails) settings.autoThumbnails = *autoThumbnails;
     if (autoIndex) settings.autoIndex = *autoIndex;
     if (addFileNames) settings.addFileNames = *addFileNames;
+    if (newKinds) settings.newKinds = *newKinds;
+    if (movieCopies) settings.movieCopies = *movieCopies;
 }
 
 void CliOptions::applyTo(album::AlbumJob& job) const { job.keepCurrentThumbnails = update; }
@@ -96,6 +98,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 (arg == "--open" ? options.open : arg == "--update" ? options.update : options.quiet) = true;
                 continue;
             }
+            if (arg == "--movie-copies" || arg == "--classic-kinds-only") {
+                (arg == "--movie-copies" ? options.movieCopies : options.newKinds) = arg == "--movie-copies";
+                continue;
+            }
             if (arg == "--once") {
                 options.once = true;
                 continue;
@@ -151,7 +157,7 @@ std::string kindsText() {
         for (const std::string& pattern : patterns) text += (text.empty() ? "" : " ") + pattern;
         return text;
     };
-    return "\nPhotos: " + joined(album::photoPatterns()) + "; movies: " + joined(album::moviePatterns()) +
+    return "\nPhotos: " + joined(album::photoPatterns(true)) + "; movies: " + joined(album::moviePatterns(true)) +
            " (letter case ignored).\n";
 }
 
@@ -196,6 +202,12 @@ Options (for this run only; the settings file is read, never written):
                           placeholder's, and no other photo or movie shares its
                           name (a.jpg beside a.gif or a.avi). What an --update
                           run writes is byte for byte what a full run would write.
+  --movie-copies          make an H.264 copy (at most 1080p) of each movie whose
+                          picture no browser plays (HEVC, MPEG-2, ...) and link it;
+                          costs about 2 CPU-seconds per second of 4K video
+  --classic-kinds-only    list only the classic kinds below (no HEIC, PNG, MP4, ...):
+                          pages and files are then what they were before the newer
+                          kinds were listed
   --once                  queue: serve what is queued now, then end
   --open                  open the page in the default browser at the end
   -q, --quiet             no progress and no summary

@@ -24,6 +24,8 @@ struct CliOptions {
     std::optional<bool> autoThumbnails;
     std::optional<bool> autoIndex;
     std::optional<bool> addFileNames;
+    std::optional<bool> newKinds;     // --classic-kinds-only switches them off
+    std::optional<bool> movieCopies;  // --movie-copies
 
     // Album details that replace the folder's own for this run.
     std::optional<std::string> title;

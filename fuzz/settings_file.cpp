@@ -18,7 +18,7 @@ bool sameSettings(const album::Settings& a, const album::Settings& b) {
            a.photosPerRow == b.photosPerRow && a.albumsPerRow == b.albumsPerRow &&
            a.autoThumbnails == b.autoThumbnails && a.autoIndex == b.autoIndex &&
            a.addFileNames == b.addFileNames && a.skinFolder == b.skinFolder &&
-           a.automatedMode == b.automatedMode;
+           a.automatedMode == b.automatedMode && a.newKinds == b.newKinds && a.movieCopies == b.movieCopies;
 }
 
 class CurrentFolder : public shell::SettingsFileListener {

@@ -4,10 +4,32 @@
 #include <chrono>
 #include <exception>
 
+#include "imaging/jpeg_writer.h"
+#include "imaging/memory_gate.h"
+#include "imaging/movie_poster.h"
 #include "imaging/thumbnail_maker.h"
 #include "imaging/vips_runtime.h"
 
 namespace quillaby::imaging {
+namespace {
+
+constexpr int kPosterQuality = 90;  // as every thumbnail
+
+// A poster frame as thumbnail JPEG bytes. A 4K HEVC frame holds well over 100 MB while it is
+// decoded, so a poster takes the whole memory gate: one at a time, and never beside a large photo.
+EncodedPicture posterThumbnail(const std::string& path, int longSide) {
+    core::Result<MoviePoster> poster = [&] {
+        MemoryGate::Pass pass(MemoryGate::shared(), MemoryGate::kBudget);
+        return makeMoviePoster(path, longSide);
+    }();
+    if (!poster) return EncodedPicture::failed(poster.error());
+    EncodedPicture picture;
+    if (!encodeJpeg(poster->rgb.data(), poster->width, poster->height, kPosterQuality, picture.jpeg))
+        return EncodedPicture::failed("the poster frame could not be encoded");
+    return picture;
+}
+
+}  // namespace
 
 PictureBatch::PictureBatch(std::vector<Entry> entries, unsigned workers)
     : m_entries(std::move(entries)), m_results(m_entries.size()) {
@@ -37,7 +59,8 @@ void PictureBatch::cancel() {
     stop();
 }
 
-std::optional<EncodedPicture> PictureBatch::take(size_t index, const std::function<bool()>& cancelled) {
+std::optional<ThumbnailAndDisplayCopy> PictureBatch::take(size_t index,
+                                                          const std::function<bool()>& cancelled) {
     {
         std::unique_lock lock(m_mutex);
         while (!m_finished.wait_for(lock, std::chrono::milliseconds(100),
@@ -53,10 +76,10 @@ std::optional<EncodedPicture> PictureBatch::take(size_t index, const std::functi
     return take(index);
 }
 
-EncodedPicture PictureBatch::take(size_t index) {
+ThumbnailAndDisplayCopy PictureBatch::take(size_t index) {
     std::unique_lock lock(m_mutex);
     m_finished.wait(lock, [&] { return m_results[index].has_value(); });
-    EncodedPicture picture = std::move(*m_results[index]);
+    ThumbnailAndDisplayCopy picture = std::move(*m_results[index]);
     m_results[index].reset();
     m_nextToTake = index + 1;
     lock.unlock();
@@ -78,12 +101,24 @@ void PictureBatch::work() {
             if (m_stopping || m_nextToStart >= m_entries.size()) break;
             index = m_nextToStart++;
         }
-        EncodedPicture picture;
+        const Entry& entry = m_entries[index];
+        ThumbnailAndDisplayCopy picture;
         try {
-            picture = maker.make(m_entries[index].path, m_entries[index].longSide);
+            switch (entry.make) {
+                case Make::Thumbnail:
+                    picture.thumbnail = maker.make(entry.path, entry.longSide);
+                    break;
+                case Make::ThumbnailAndDisplayCopy:
+                    picture = makeThumbnailAndDisplayCopy(entry.path, entry.longSide);
+                    break;
+                case Make::MovieFrame:
+                    picture.thumbnail = posterThumbnail(entry.path, entry.longSide);
+                    break;
+            }
         } catch (const std::exception& error) {
             // Out of memory, most likely: this picture fails, the batch goes on.
-            picture = EncodedPicture::failed(error.what());
+            picture.thumbnail = EncodedPicture::failed(error.what());
+            picture.displayCopy = {};
         }
         {
             std::lock_guard lock(m_mutex);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "imaging/display_copy.h"
 #include "imaging/encoded_picture.h"
 
 namespace quillaby::imaging {
@@ -18,9 +19,16 @@ namespace quillaby::imaging {
 // however long the list is.
 class PictureBatch {
 public:
+    // What a worker makes of an entry.
+    enum class Make {
+        Thumbnail,
+        ThumbnailAndDisplayCopy,  // both from one decode (display_copy.h)
+        MovieFrame,               // the movie's poster frame as the thumbnail (movie_poster.h)
+    };
     struct Entry {
         std::string path;
         int longSide = 0;
+        Make make = Make::Thumbnail;
     };
 
     PictureBatch(std::vector<Entry> entries, unsigned workers);
@@ -30,10 +38,11 @@ public:
     PictureBatch& operator=(const PictureBatch&) = delete;
 
     // The picture of entry `index`, waiting until it is done. Entries are taken in order 0, 1, ...
-    EncodedPicture take(size_t index);
+    // The display copy is only made for Make::ThumbnailAndDisplayCopy.
+    ThumbnailAndDisplayCopy take(size_t index);
     // The same, asking `cancelled` every tenth of a second while it waits: when it says yes, the
     // batch is cancelled and nothing is returned.
-    std::optional<EncodedPicture> take(size_t index, const std::function<bool()>& cancelled);
+    std::optional<ThumbnailAndDisplayCopy> take(size_t index, const std::function<bool()>& cancelled);
     // No further picture starts.
     void stop();
     // No further picture starts, and the ones in progress stop reading their files, so they end
@@ -49,7 +58,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_canStart;
     std::condition_variable m_finished;
-    std::vector<std::optional<EncodedPicture>> m_results;
+    std::vector<std::optional<ThumbnailAndDisplayCopy>> m_results;
     size_t m_nextToStart = 0;
     size_t m_nextToTake = 0;
     bool m_stopping = false;

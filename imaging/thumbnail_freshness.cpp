@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "core/file_kinds.h"
+#include "imaging/display_copy.h"
 #include "imaging/file_window.h"
 #include "imaging/jpeg_header.h"
 #include "imaging/thumbnail_geometry.h"
@@ -28,7 +31,42 @@ std::optional<timespec> lastChange(const std::string& path) {
     return latest;
 }
 
+bool newerThanAll(const struct stat& info, const std::vector<std::string>& madeFrom) {
+    for (const std::string& source : madeFrom) {
+        const auto changed = lastChange(source);
+        if (!changed || !isLater(info.st_mtim, *changed)) return false;
+    }
+    return true;
+}
+
+// The frame size of a complete JPEG file not older than madeFrom; nullopt otherwise.
+std::optional<PixelSize> currentJpegSize(const std::string& path, const std::vector<std::string>& madeFrom) {
+    FileWindow file(path);
+    if (!file) return std::nullopt;
+    struct stat info {};
+    if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 4) return std::nullopt;
+    if (!newerThanAll(info, madeFrom)) return std::nullopt;
+    const auto header = JpegHeader::read(file, JpegHeader::Segments::FrameAndOrientation);
+    if (!header) return std::nullopt;
+    const unsigned char* end = file.at(info.st_size - 2, 2);
+    if (!end || end[0] != 0xff || end[1] != 0xd9) return std::nullopt;
+    return PixelSize{header->width, header->height};
+}
+
 }  // namespace
+
+bool isPictureCurrent(const std::string& picture, const std::vector<std::string>& madeFrom, int longSide) {
+    const auto size = currentJpegSize(picture, madeFrom);
+    if (!size) return false;
+    const int longer = std::max(size->width, size->height);
+    return longSide > 0 ? longer == longSide : longer > 0 && longer <= kDisplayCopyLongSide;
+}
+
+bool isMovieCopyCurrent(const std::string& copy, const std::string& movie) {
+    struct stat info {};
+    if (::stat(copy.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return false;
+    return newerThanAll(info, {movie});
+}
 
 std::optional<PixelSize> uprightImageSize(const std::string& path) {
     FileWindow file(path);
@@ -48,21 +86,10 @@ std::optional<PixelSize> uprightImageSize(const std::string& path) {
 
 bool isThumbnailCurrent(const std::string& thumbnail, const std::string& picture,
                         const std::vector<std::string>& madeFrom, int longSide) {
-    FileWindow file(thumbnail);
-    if (!file) return false;
-    struct stat info {};
-    if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 4) return false;
-    for (const std::string& source : madeFrom) {
-        const auto changed = lastChange(source);
-        if (!changed || !isLater(info.st_mtim, *changed)) return false;
-    }
-
-    const auto header = JpegHeader::read(file, JpegHeader::Segments::FrameAndOrientation);
-    if (!header) return false;
-    const unsigned char* end = file.at(info.st_size - 2, 2);
-    if (!end || end[0] != 0xff || end[1] != 0xd9) return false;
+    const auto size = currentJpegSize(thumbnail, madeFrom);
+    if (!size) return false;
     const auto upright = uprightImageSize(picture);
-    return upright && fitLongSide(*upright, longSide) == PixelSize{header->width, header->height};
+    return upright && fitLongSide(*upright, longSide) == *size;
 }
 
 }  // namespace quillaby::imaging

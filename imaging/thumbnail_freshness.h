@@ -21,6 +21,16 @@ namespace quillaby::imaging {
 bool isThumbnailCurrent(const std::string& thumbnail, const std::string& picture,
                         const std::vector<std::string>& madeFrom, int longSide);
 
+// The same for a picture whose upright size cannot be told from headers alone (a HEIC photo, a
+// movie's poster frame): its longer side must be exactly longSide; with longSide 0, at most the
+// display copy's long side (display_copy.h).
+bool isPictureCurrent(const std::string& picture, const std::vector<std::string>& madeFrom, int longSide);
+
+// Whether a movie's copy for browsers is current: a regular file, not empty, modified strictly
+// after the last change of the movie. Copies are written whole under a temporary name and renamed,
+// so one that exists is complete.
+bool isMovieCopyCurrent(const std::string& copy, const std::string& movie);
+
 // The size a picture stands upright in: its stored size, with the sides swapped when a JPEG's
 // EXIF orientation turns it by a quarter. Read from the header only; nullopt when it cannot be
 // told.

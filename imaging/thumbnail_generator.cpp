@@ -1,7 +1,11 @@
 #include "imaging/thumbnail_generator.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <optional>
 #include <thread>
@@ -9,6 +13,9 @@
 #include "core/background_writer.h"
 #include "core/progress_percent.h"
 #include "imaging/memory_gate.h"
+#include "imaging/movie_file.h"
+#include "imaging/movie_remux.h"
+#include "imaging/movie_transcoder.h"
 #include "imaging/picture_batch.h"
 #include "imaging/thumbnail_maker.h"
 
@@ -20,7 +27,7 @@ namespace {
 unsigned workerCount() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
 
 // What a queued write was for; the tag carries it beside the picture's number.
-enum WriteKind : size_t { kThumbnail, kSubstitute, kRemoval };
+enum WriteKind : size_t { kThumbnail, kSubstitute, kRemoval, kDisplayCopy };
 constexpr size_t kKindBits = 2;
 
 size_t writeTag(size_t picture, WriteKind kind) { return picture << kKindBits | kind; }
@@ -49,6 +56,11 @@ public:
         }
         finishWrites();
         makeIndexImage();
+        if (!makeWebMovies()) {
+            m_result.status = core::JobResult::Status::Cancelled;
+            m_result.reason = "Cancelled.";
+            return m_result;
+        }
         m_host.setMainStatus(m_result.failedPictures == 0
                                  ? "Thumbnails created!"
                                  : "Thumbnails created, " + std::to_string(m_result.failedPictures) +
@@ -63,17 +75,31 @@ private:
         m_host.doPercent(0);
         std::error_code ignored;
         std::filesystem::create_directory(m_job.thumbnailFolder, ignored);
+        const bool copies = !m_job.webMovies.empty() || std::any_of(m_job.photos.begin(), m_job.photos.end(),
+                                                                    [](const ThumbnailJob::Picture& photo) {
+                                                                        return !photo.displayCopy.empty();
+                                                                    });
+        if (copies && !m_job.webFolder.empty()) std::filesystem::create_directory(m_job.webFolder, ignored);
         m_host.pumpEvents();
         if (!m_job.kept.empty())
             m_host.setProgressStatus("Creating Thumbnails... " +
                                      std::to_string(m_job.photos.size() + m_job.movies.size()) +
                                      " to make, " + std::to_string(m_job.kept.size()) + " kept");
 
-        // The workers make the photos' thumbnails and, as one more entry after them, the index
-        // image, which is then ready when its turn comes after the movies.
+        // The workers make the photos' thumbnails, then the movies' poster frames and, as one more
+        // entry after them, the index image, which is then ready when its turn comes.
+        using Make = PictureBatch::Make;
         std::vector<PictureBatch::Entry> entries;
-        entries.reserve(m_job.photos.size() + 1);
-        for (const auto& photo : m_job.photos) entries.push_back({photo.source, m_job.thumbnailSize});
+        entries.reserve(m_job.photos.size() + m_job.movies.size() + 1);
+        for (const auto& photo : m_job.photos)
+            entries.push_back({photo.source, m_job.thumbnailSize,
+                               photo.displayCopy.empty() ? Make::Thumbnail : Make::ThumbnailAndDisplayCopy});
+        for (const auto& movie : m_job.movies) {
+            if (movie.movie.empty()) continue;
+            m_frameEntries.emplace(&movie, entries.size());
+            entries.push_back({movie.movie, m_job.thumbnailSize, Make::MovieFrame});
+        }
+        m_indexEntry = entries.size();
         if (m_job.indexImage && !m_job.indexImage->sourceName.empty())
             entries.push_back({m_job.indexImage->sourcePath, m_job.indexImageLongSide});
         if (!entries.empty()) m_batch.emplace(std::move(entries), workerCount());
@@ -101,16 +127,17 @@ private:
     // thumbnail, as an older file of that name would show a stale picture.
     void deliver(const EncodedPicture& made, size_t number, const EncodedPicture* substitute = nullptr) {
         const ThumbnailJob::Picture& entry = entryOf(number);
+        const std::string& source = entry.movie.empty() ? entry.source : entry.movie;
         if (!made.ok()) {
-            m_host.pictureFailed(entry.source, made.error);
-            m_result.noteFailure(fileName(entry.source), made.error);
+            m_host.pictureFailed(source, made.error);
+            m_result.noteFailure(fileName(source), made.error);
             if (substitute && substitute->ok())
                 m_writer.write(entry.target, bytesOf(*substitute), writeTag(number, kSubstitute));
             else
                 m_writer.remove(entry.target, writeTag(number, kRemoval));
             return;
         }
-        if (!made.warning.empty()) m_host.showWarning(entry.source + ": " + made.warning);
+        if (!made.warning.empty()) m_host.showWarning(source + ": " + made.warning);
         m_writer.write(entry.target, bytesOf(made), writeTag(number, kThumbnail));
     }
 
@@ -125,12 +152,13 @@ private:
                 if (kind == kThumbnail) ++m_result.thumbnailsMade;
                 continue;
             }
-            if (kind != kThumbnail) continue;
+            if (kind != kThumbnail && kind != kDisplayCopy) continue;
             const ThumbnailJob::Picture& entry = entryOf(outcome.tag >> kKindBits);
             std::string cause = folderProblem();
             if (cause.empty()) cause = outcome.status.error();
-            m_host.pictureFailed(entry.source, cause);
-            m_result.noteFailure(fileName(entry.source), cause);
+            const std::string& source = entry.movie.empty() ? entry.source : entry.movie;
+            m_host.pictureFailed(source, cause);
+            m_result.noteFailure(fileName(source), cause);
         }
     }
 
@@ -143,12 +171,20 @@ private:
             const ThumbnailJob::Picture& photo = m_job.photos[i];
             m_host.setProgressStatus("Creating Thumbnails... " + photo.name);
             // A photo that takes long (a huge or padded file) must not hold up a cancel.
-            std::optional<EncodedPicture> made = m_batch->take(i, [&] { return m_host.cancelRequested(); });
+            std::optional<ThumbnailAndDisplayCopy> made =
+                m_batch->take(i, [&] { return m_host.cancelRequested(); });
             if (!made) return false;
-            EncodedPicture picture = std::move(*made);
+            const EncodedPicture& picture = made->thumbnail;
             if (!picture.ok() && !substitute && !m_job.damagedPlaceholder.empty())
                 substitute = m_maker.make(m_job.damagedPlaceholder, m_job.thumbnailSize);
             deliver(picture, i, substitute ? &*substitute : nullptr);
+            if (!photo.displayCopy.empty()) {
+                // A photo that could not be decoded keeps no display copy of an earlier version.
+                if (picture.ok() && made->displayCopy.ok())
+                    m_writer.write(photo.displayCopy, bytesOf(made->displayCopy), writeTag(i, kDisplayCopy));
+                else
+                    m_writer.remove(photo.displayCopy, writeTag(i, kRemoval));
+            }
             if (!pictureDone(i, count)) return false;
         }
         return true;
@@ -161,6 +197,16 @@ private:
         for (size_t j = 0; j < count; ++j) {
             const ThumbnailJob::Picture& movie = m_job.movies[j];
             m_host.setProgressStatus("Creating Movie Placeholders... " + movie.name);
+            if (const auto frame = m_frameEntries.find(&movie); frame != m_frameEntries.end()) {
+                const EncodedPicture poster = m_batch->take(frame->second).thumbnail;
+                if (poster.ok()) {
+                    deliver(poster, m_job.photos.size() + j);
+                    if (!pictureDone(j, count)) return false;
+                    continue;
+                }
+                m_host.showWarning(movie.movie + ": no frame could be shown (" + poster.error +
+                                   "); the movie placeholder stands for it.");
+            }
             auto picture = placeholders.find(movie.source);
             if (picture == placeholders.end())
                 picture =
@@ -178,9 +224,74 @@ private:
         const core::JobResult index =
             createIndexImage(*m_job.indexImage, m_job.indexImageLongSide, m_host, [&] {
                 // Asked only when a source is chosen: the workers' last entry.
-                return m_batch->take(m_job.photos.size());
+                return m_batch->take(m_indexEntry).thumbnail;
             });
         m_result.failedPictures += index.failedPictures;
+    }
+
+    // The movies' copies for browsers. False when cancelled.
+    bool makeWebMovies() {
+        int outsideBrowser = 0;
+        double outsideSeconds = 0;
+        for (const ThumbnailJob::WebMovie& movie : m_job.webMovies) {
+            MovieFacts facts;
+            if (const auto file = MovieFile::open(movie.source))
+                facts = (*file)->facts();
+            else
+                continue;  // its thumbnail step has said what is wrong with it
+            if (facts.link == MovieLink::BrowserCopy && !m_job.browserCopies) {
+                ++outsideBrowser;
+                const double share4k = double(facts.width) * facts.height / (3840.0 * 2160.0);
+                outsideSeconds += facts.seconds * std::max(0.1, share4k);
+                continue;
+            }
+            if (facts.link != MovieLink::Remux && facts.link != MovieLink::BrowserCopy) continue;
+            const bool remux = facts.link == MovieLink::Remux;
+            const std::string label =
+                (remux ? "Copying Movie for Browsers... " : "Making Browser Copy... ") + movie.name;
+            const std::optional<std::string> error =
+                runMovieWork(label, [&](const MovieProgress& progress, const std::atomic<bool>* cancel) {
+                    if (remux) {
+                        const auto done = remuxMovie(movie.source, movie.target, progress, cancel);
+                        return done ? std::string() : done.error();
+                    }
+                    const auto done = makeBrowserCopy(movie.source, movie.target, progress, cancel);
+                    return done ? std::string() : done.error();
+                });
+            if (!error) return false;
+            if (!error->empty()) {
+                m_host.pictureFailed(movie.source, *error);
+                m_result.noteFailure(fileName(movie.source), *error);
+            }
+        }
+        if (outsideBrowser > 0) m_host.showWarning(outsideBrowserNote(outsideBrowser, outsideSeconds));
+        return true;
+    }
+
+    // Runs one movie's copy on a thread of its own while this one keeps the window alive, shows
+    // the percent done and passes a cancel on. The error, empty on success; nullopt when cancelled.
+    template <typename Work>
+    std::optional<std::string> runMovieWork(const std::string& label, Work work) {
+        std::atomic<int> percent{0};
+        std::atomic<bool> cancel{false};
+        const MovieProgress progress = [&](int done) { percent.store(done, std::memory_order_relaxed); };
+        m_host.setProgressStatus(label);
+        m_host.doPercent(0);
+        std::future<std::string> running =
+            std::async(std::launch::async, [&] { return work(progress, &cancel); });
+        int shown = 0;
+        while (running.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+            if (const int now = percent.load(std::memory_order_relaxed); now != shown) {
+                shown = now;
+                m_host.setProgressStatus(label + " " + std::to_string(now) + "%");
+                m_host.doPercent(now);
+            }
+            m_host.pumpEvents();
+            if (m_host.cancelRequested()) cancel.store(true);
+        }
+        std::string error = running.get();
+        if (cancel.load()) return std::nullopt;
+        return error;
     }
 
     // After each picture: the writes finished meanwhile, the bar, the events. False when cancelled.
@@ -204,11 +315,24 @@ private:
         ~ReleaseAtEnd() { MemoryGate::releaseParkedMemory(); }
     } m_releaseAtEnd;
     std::optional<PictureBatch> m_batch;
+    std::map<const ThumbnailJob::Picture*, size_t> m_frameEntries;  // movie -> its poster's entry
+    size_t m_indexEntry = 0;
     core::BackgroundWriter m_writer;
     ThumbnailMaker m_maker;
 };
 
 }  // namespace
+
+std::string outsideBrowserNote(int movies, double seconds4k) {
+    // A browser copy costs about 2 CPU-seconds per second of 4K video, less for smaller movies.
+    const long cpuSeconds = std::lround(2.0 * seconds4k);
+    return std::to_string(movies) + (movies == 1 ? " movie plays" : " movies play") +
+           " only outside a browser: no browser plays its picture. Browser copies (H.264, at most "
+           "1080p) can be made (--movie-copies, or the settings file), at about 2 CPU-seconds per "
+           "second of 4K video: here " +
+           (cpuSeconds < 1 ? std::string("under a CPU-second.")
+                           : "about " + std::to_string(cpuSeconds) + " CPU-seconds.");
+}
 
 core::JobResult createThumbnails(const ThumbnailJob& job, core::JobHost& host) {
     return ThumbnailRun(job, host).run();

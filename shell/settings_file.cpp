@@ -17,7 +17,7 @@ namespace quillaby::shell {
 
 namespace {
 
-constexpr size_t kLineCount = 15;
+constexpr size_t kLineCount = 17;
 
 std::string_view trimSpaces(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -144,6 +144,10 @@ bool applyLine(size_t number, const std::string& line, album::Settings& settings
             return listener.currentFolder(line);
         case 15:
             return setBool(settings.automatedMode);
+        case 16:
+            return setBool(settings.newKinds);
+        case 17:
+            return setBool(settings.movieCopies);
         default:
             return false;
     }
@@ -165,7 +169,7 @@ SettingsFileLoad loadSettingsFile(const std::string& path, album::Settings& sett
         load.firstRun = true;
         return load;
     }
-    // Fifteen short lines; anything larger (or not a regular file) is no settings file of ours.
+    // Seventeen short lines; anything larger (or not a regular file) is no settings file of ours.
     constexpr size_t kMaxBytes = 64 * 1024;
     const core::Result<std::string> content = core::readSmallFile(path, kMaxBytes);
     if (!content) return load;
@@ -201,6 +205,8 @@ std::string formatSettingsFile(const SettingsSnapshot& snapshot) {
         s.skinFolder,
         snapshot.currentFolder,
         formatBoolean(s.automatedMode),
+        formatBoolean(s.newKinds),
+        formatBoolean(s.movieCopies),
     };
     std::string text;
     for (const std::string& line : lines) text += line + album::kLineEnd;

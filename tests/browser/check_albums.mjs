@@ -288,6 +288,89 @@ async function checkStyle(context, styleName) {
   }
 }
 
+// A folder as a phone leaves it, from the committed fixtures, with browser copies of movies on:
+// every picture shows, every movie linked plays (a decoded picture, not sound only), and the
+// viewer plays a movie in place and steps on from it.
+const DATA = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'data');
+const PHONE_FILES = [
+  ['heic-with-thumbnail.heic', 'IMG_0001.HEIC'], ['rotated-90.mov', 'IMG_0001.MOV'], ['whole.jpg', 'IMG_0001.JPG'],
+  ['h264-vorbis.mkv', 'clip.mkv'], ['hevc-aac.mov', 'hevc.mov'], ['quadrants.webp', 'shot.webp'],
+  ['png-palette-transparent.png', 'screen.png'],
+];
+
+async function moviePlays(page, href) {
+  return page.evaluate((src) => new Promise((resolve) => {
+    const video = document.createElement('video');
+    video.muted = true;
+    video.addEventListener('loadeddata', () => resolve(video.videoWidth > 0));
+    video.addEventListener('error', () => resolve(false));
+    setTimeout(() => resolve(false), 10000);
+    video.src = src;
+  }), href);
+}
+
+async function checkPhoneAlbum(context) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'quillaby-phone-'));
+  try {
+    const folder = path.join(root, 'Phone');
+    fs.mkdirSync(folder);
+    for (const [from, to] of PHONE_FILES) fs.copyFileSync(path.join(DATA, from), path.join(folder, to));
+    try {
+      execFileSync(cli, ['--quiet', '--movie-copies', '--auto-index', 'on', 'album', folder],
+        { stdio: ['ignore', 'pipe', 'pipe'] });
+    } catch (error) {
+      check(false, `phone album: quillaby-cli failed: ${String(error.stderr || error.message).trim()}`);
+    }
+    const albumPage = path.join(root, 'Album', 'Phone.htm');
+    if (!check(fs.existsSync(albumPage), 'phone album: page not written')) return;
+
+    const page = await context.newPage();
+    const report = watch(page);
+    const label = 'phone album';
+    await page.goto(pathToFileURL(albumPage).href, { waitUntil: 'load' });
+    await checkPictures(page, label);
+    const cells = await page.$$eval('main a[href]', (links) => links
+      .filter((a) => a.querySelector('img'))
+      .map((a) => ({ href: a.href, movie: a.hasAttribute('data-movie') })));
+    check(cells.length === PHONE_FILES.length, `${label}: ${cells.length} cells, not ${PHONE_FILES.length}`);
+    const movies = cells.filter((cell) => cell.movie);
+    check(movies.length === 3, `${label}: ${movies.length} movies marked to play, not 3`);
+    for (const movie of movies) check(await moviePlays(page, movie.href), `${label}: ${movie.href} does not play`);
+    // Every photo cell links a picture a browser shows (the HEIC its display copy).
+    for (const cell of cells.filter((c) => !c.movie)) {
+      const shows = await page.evaluate((src) => new Promise((resolve) => {
+        const img = new Image();
+        img.onload = () => resolve(img.naturalWidth > 0);
+        img.onerror = () => resolve(false);
+        img.src = src;
+      }), cell.href);
+      check(shows, `${label}: ${cell.href} does not show`);
+    }
+
+    // The viewer plays a movie in place and moves on from it with the arrow keys.
+    const first = cells.findIndex((cell) => cell.movie);
+    await page.locator('main a[href]:has(img)').nth(first).click();
+    const played = await page.waitForFunction(() => {
+      const video = document.querySelector('.qlb video');
+      return video && !video.hidden && video.readyState >= 2 && video.videoWidth > 0;
+    }, null, { timeout: 10000 }).then(() => true, () => false);
+    check(played, `${label}: the viewer does not play the movie`);
+    await page.keyboard.press('ArrowRight');
+    const moved = await page.evaluate((expected) => {
+      const video = document.querySelector('.qlb video');
+      const img = document.querySelector('.qlb img.qlb-img');
+      return (video.hidden ? img.src : video.src) === expected;
+    }, cells[(first + 1) % cells.length].href);
+    check(moved, `${label}: ArrowRight does not move on from the movie`);
+    await page.keyboard.press('Escape');
+    await page.screenshot({ path: path.join(screenshotFolder, 'phone-album.png'), fullPage: true });
+    report(label);
+    await page.close();
+  } finally {
+    fs.rmSync(root, { recursive: true, force: true });
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 fs.mkdirSync(screenshotFolder, { recursive: true });
@@ -303,6 +386,7 @@ try {
   const styles = installedStyles();
   check(styles.includes('~Default'), 'the default style is not installed');
   for (const style of styles) await checkStyle(context, style);
+  await checkPhoneAlbum(context);
 } catch (error) {
   failures.push(`browser check stopped: ${error.stack || error}`);
 } finally {

@@ -84,7 +84,7 @@ TEST(FileKinds, SniffingTellsEachKindByItsFirstBytes) {
 }
 
 // The desktop entry offers the program for folders and for the photo kinds it lists by default.
-TEST(FileKinds, DesktopEntryOffersTheListedPhotoKinds) {
+TEST(FileKinds, DesktopEntryOffersTheListedKinds) {
     std::ifstream file(QUILLABY_DESKTOP_ENTRY);
     ASSERT_TRUE(file);
     std::string line;
@@ -93,9 +93,13 @@ TEST(FileKinds, DesktopEntryOffersTheListedPhotoKinds) {
         if (line.rfind("MimeType=", 0) == 0) offered = line.substr(9);
     std::string expected = "inode/directory;";
     std::set<std::string_view> types;
-    for (const FileKind& kind : fileKinds())
-        if (kind.classic && kind.media == Media::Photo && types.insert(kind.mimeType).second)
-            expected += std::string(kind.mimeType) + ";";
+    // Every photo kind, then the movies a browser or our frame reader knows (the classic movie
+    // kinds only ever get a placeholder, so the entry does not offer them).
+    for (const Media media : {Media::Photo, Media::Movie})
+        for (const FileKind& kind : fileKinds())
+            if (kind.media == media && (media == Media::Photo || !kind.classic) &&
+                types.insert(kind.mimeType).second)
+                expected += std::string(kind.mimeType) + ";";
     EXPECT_EQ(offered, expected);
 }
 

@@ -112,7 +112,7 @@ TEST(HostileInput, EachFixtureGivesWhatItShould) {
     fs::create_directories(imageFolder);
     for (const Fixture& fixture : kFixtures) {
         fs::copy_file(fixturePath(fixture.file), imageFolder + fixture.file);
-        job.photos.push_back({fixture.file, imageFolder + fixture.file, thumbnailOf(fixture.file)});
+        job.photos.push_back({fixture.file, imageFolder + fixture.file, thumbnailOf(fixture.file), "", ""});
     }
     const std::vector<unsigned char> substitute = ThumbnailMaker().make(job.damagedPlaceholder, 160).jpeg;
     ASSERT_FALSE(substitute.empty());

@@ -41,12 +41,13 @@ struct FolderJob {
         ThumbnailJob job;
         job.thumbnailFolder = imageFolder + "index/";
         for (const auto& name : photos)
-            job.photos.push_back({name, imageFolder + name, job.thumbnailFolder + thumbnailName(name)});
+            job.photos.push_back(
+                {name, imageFolder + name, job.thumbnailFolder + thumbnailName(name), "", ""});
         for (const auto& name : movies) {
             const bool avi = name.size() >= 4 && (name.substr(name.size() - 4) == ".avi" ||
                                                   name.substr(name.size() - 4) == ".AVI");
             job.movies.push_back({name, applicationFolder + (avi ? "/AVI.jpg" : "/MPEG.jpg"),
-                                  job.thumbnailFolder + thumbnailName(name)});
+                                  job.thumbnailFolder + thumbnailName(name), "", ""});
         }
         const fs::path folder = fs::path(imageFolder).parent_path();
         job.indexImage = IndexImageTarget{

@@ -43,7 +43,7 @@ private:
 const std::string kDefaultFile =
     "Quillaby Initialisation File\r\n\r\n\r\n 120 \r\n 90 \r\n 160 \r\n 320 \r\n 6 \r\n 3 "
     "\r\nTrue\r\nTrue\r\nTrue\r\n"
-    "/opt/quillaby/Skins/~Default/\r\n/home/me/Photos/Trip\r\nFalse\r\n";
+    "/opt/quillaby/Skins/~Default/\r\n/home/me/Photos/Trip\r\nFalse\r\nTrue\r\nFalse\r\n";
 
 SettingsSnapshot defaultSnapshot() {
     SettingsSnapshot snapshot;
@@ -63,7 +63,7 @@ std::string withLine(int number, const std::string& text) {
     return file;
 }
 
-TEST(SettingsFileTest, WritesTheFifteenLines) {
+TEST(SettingsFileTest, WritesTheSeventeenLines) {
     EXPECT_EQ(formatSettingsFile(defaultSnapshot()), kDefaultFile);
 
     SettingsSnapshot odd = defaultSnapshot();
@@ -74,7 +74,7 @@ TEST(SettingsFileTest, WritesTheFifteenLines) {
     const std::string text = formatSettingsFile(odd);
     EXPECT_NE(text.find("\r\n-8 \r\n 12.5 \r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("True\r\nTrue\r\nFalse\r\n"), std::string::npos);
-    EXPECT_TRUE(text.ends_with("True\r\n"));
+    EXPECT_TRUE(text.ends_with("True\r\nTrue\r\nFalse\r\n"));
 }
 
 TEST(SettingsFileTest, SavedFileReadsBackEverySetting) {
@@ -83,7 +83,7 @@ TEST(SettingsFileTest, SavedFileReadsBackEverySetting) {
     EXPECT_EQ(path, temp.path() + "/quillaby.ini");
     EXPECT_EQ(settingsFilePath("/opt/quillaby", "quillaby.bin"), "/opt/quillaby/quillaby.ini");
     SettingsSnapshot snapshot = defaultSnapshot();
-    snapshot.settings = {200, 400, 4, 2, false, true, false, "/skins/Blue/", true};
+    snapshot.settings = {200, 400, 4, 2, false, true, false, "/skins/Blue/", true, false, true};
     const core::Status saved = saveSettingsFile(path, snapshot);
     ASSERT_TRUE(saved) << saved.error();
 
@@ -91,7 +91,7 @@ TEST(SettingsFileTest, SavedFileReadsBackEverySetting) {
     RecordingListener listener;
     const SettingsFileLoad load = loadSettingsFile(path, settings, listener);
     EXPECT_FALSE(load.firstRun);
-    EXPECT_EQ(load.linesApplied, 15);
+    EXPECT_EQ(load.linesApplied, 17);
     EXPECT_EQ(settings.thumbnailSize, 200);
     EXPECT_EQ(settings.indexImageSize, 400.0f);
     EXPECT_EQ(settings.photosPerRow, 4);
@@ -101,6 +101,8 @@ TEST(SettingsFileTest, SavedFileReadsBackEverySetting) {
     EXPECT_FALSE(settings.addFileNames);
     EXPECT_EQ(settings.skinFolder, "/skins/Blue/");
     EXPECT_TRUE(settings.automatedMode);
+    EXPECT_FALSE(settings.newKinds);
+    EXPECT_TRUE(settings.movieCopies);
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"left 120", "top 90", "skin /skins/Blue/",
                                                         "folder /home/me/Photos/Trip"}));
 }
@@ -109,34 +111,25 @@ TEST(SettingsFileTest, LineValues) {
     struct Case {
         int line;
         std::string text;
-        int linesApplied;  // 15 when the line is accepted
+        int linesApplied;  // 17 when the line is accepted
         int thumbnailSize;
         float indexImageSize;
         bool autoThumbnails;
     };
     const Case cases[] = {
-        {6, " 200 ", 15, 200, 320, true},
-        {6, "200", 15, 200, 320, true},
-        {6, "200.5", 15, 200, 320, true},  // halves go to the even neighbour
-        {6, "201.5", 15, 202, 320, true},
-        {6, " -8 ", 15, -8, 320, true},  // no range check
-        {6, "1e2", 15, 100, 320, true},
-        {6, "32767", 15, 32767, 320, true},
+        {6, " 200 ", 17, 200, 320, true},   {6, "200", 17, 200, 320, true},
+        {6, "200.5", 17, 200, 320, true},  // halves go to the even neighbour
+        {6, "201.5", 17, 202, 320, true},   {6, " -8 ", 17, -8, 320, true},  // no range check
+        {6, "1e2", 17, 100, 320, true},     {6, "32767", 17, 32767, 320, true},
         {6, "32768", 5, 160, 320, true},  // beyond 16 bits: reading stops here
-        {6, "32767.5", 5, 160, 320, true},
-        {6, "big", 5, 160, 320, true},
-        {6, "", 5, 160, 320, true},
-        {6, "1 2", 5, 160, 320, true},
-        {6, "inf", 5, 160, 320, true},
-        {7, " 320.7 ", 15, 160, 321, true},
-        {7, "2.5", 15, 160, 2, true},
-        {10, "false", 15, 160, 320, false},
-        {10, "FALSE", 15, 160, 320, false},
-        {10, " 0 ", 15, 160, 320, false},
-        {10, "-1", 15, 160, 320, true},
-        {10, "yes", 9, 160, 320, true},
-        {1, "anything at all", 15, 160, 320, true},
-        {3, "x", 15, 160, 320, true},
+        {6, "32767.5", 5, 160, 320, true},  {6, "big", 5, 160, 320, true},
+        {6, "", 5, 160, 320, true},         {6, "1 2", 5, 160, 320, true},
+        {6, "inf", 5, 160, 320, true},      {7, " 320.7 ", 17, 160, 321, true},
+        {7, "2.5", 17, 160, 2, true},       {10, "false", 17, 160, 320, false},
+        {10, "FALSE", 17, 160, 320, false}, {10, " 0 ", 17, 160, 320, false},
+        {10, "-1", 17, 160, 320, true},     {10, "yes", 9, 160, 320, true},
+        {16, "maybe", 15, 160, 320, true},  {1, "anything at all", 17, 160, 320, true},
+        {3, "x", 17, 160, 320, true},
     };
     for (const Case& c : cases) {
         TempFolder temp;
@@ -150,9 +143,9 @@ TEST(SettingsFileTest, LineValues) {
         EXPECT_EQ(settings.indexImageSize, c.indexImageSize) << label;
         EXPECT_EQ(settings.autoThumbnails, c.autoThumbnails) << label;
         // A stop keeps the defaults of every later line, and their listeners are not called.
-        if (c.linesApplied < 15) {
+        if (c.linesApplied < 17) {
             EXPECT_EQ(settings.skinFolder, "/opt/quillaby/Skins/~Default/") << label;
-            EXPECT_EQ(listener.calls.size(), c.line > 5 ? 2u : 0u) << label;
+            EXPECT_EQ(listener.calls.size(), c.line > 14 ? 4u : c.line > 5 ? 2u : 0u) << label;
         }
     }
 }
@@ -174,6 +167,27 @@ TEST(SettingsFileTest, ShortFileKeepsTheDefaultsOfMissingLines) {
     EXPECT_TRUE(settings.autoIndex);
     EXPECT_FALSE(settings.automatedMode);
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"left 120", "top 90"}));
+}
+
+TEST(SettingsFileTest, FileOfFifteenLinesReadsTheNewerSettingsAsDefaults) {
+    TempFolder temp;
+    const std::string file = withLine(16, "False");
+    size_t end = 0;
+    for (int i = 0; i < 15; ++i) end = file.find("\r\n", end) + 2;
+    writeFile(temp.path() + "/q.ini", file.substr(0, end));
+
+    album::Settings settings = album::defaultSettings("/opt/quillaby");
+    settings.newKinds = false;
+    settings.movieCopies = true;
+    RecordingListener listener;
+    EXPECT_EQ(loadSettingsFile(temp.path() + "/q.ini", settings, listener).linesApplied, 15);
+    EXPECT_FALSE(settings.newKinds);  // untouched: the caller's defaults stay
+    EXPECT_TRUE(settings.movieCopies);
+
+    writeFile(temp.path() + "/q.ini", file);
+    EXPECT_EQ(loadSettingsFile(temp.path() + "/q.ini", settings, listener).linesApplied, 17);
+    EXPECT_FALSE(settings.newKinds);
+    EXPECT_FALSE(settings.movieCopies);
 }
 
 TEST(SettingsFileTest, RefusedSkinStopsTheReading) {

@@ -1,19 +1,24 @@
 /* Quillaby photo viewer: shows the photo of a clicked thumbnail large over the page.
  * Arrow keys and swipes step through the photos, Esc, the close button or a click beside the
- * photo return to the page. Only links to pictures are taken over: movies and album pages open
- * as usual, and without JavaScript every link simply opens its photo. No dependencies.
+ * photo return to the page. Only links to pictures and to movies a browser plays (marked
+ * data-movie) are taken over, movies played in place with controls; other movies and album pages
+ * open as usual, and without JavaScript every link simply opens its file. No dependencies.
  * The same file ships with every Quillaby style; each style themes it with the qlb-* classes. */
 (function () {
   'use strict';
 
-  var PICTURE = /\.(jpe?g|gif|bmp|png|webp)$/i;
+  var PICTURE = /\.(jpe?g|gif|bmp|png|webp|avif)$/i;
+
+  function isMovie(link) {
+    return link.hasAttribute('data-movie');
+  }
 
   function pictureLinks() {
     var all = document.querySelectorAll('main a[href]');
     var links = [];
     for (var i = 0; i < all.length; i++) {
       var a = all[i];
-      if (a.querySelector('img') && PICTURE.test(a.pathname)) links.push(a);
+      if (a.querySelector('img') && (isMovie(a) || PICTURE.test(a.pathname))) links.push(a);
     }
     return links;
   }
@@ -49,6 +54,10 @@
     var figure = element('figure', 'qlb-figure', overlay);
     var picture = element('img', 'qlb-img', figure);
     picture.alt = '';
+    var movie = element('video', 'qlb-img qlb-video', figure);
+    movie.controls = true;
+    movie.preload = 'metadata';
+    movie.hidden = true;
     var caption = element('figcaption', 'qlb-caption', figure);
     var next = button('qlb-next', 'Next photo', '\u203A', overlay);
     var close = button('qlb-close', 'Close (Esc)', '\u00D7', overlay);
@@ -67,15 +76,33 @@
       current = (index + count) % count;
       var link = links[current];
       caption.textContent = nameOf(link);
-      picture.alt = nameOf(link);
-      picture.src = link.href;
+      stopMovie();
+      if (isMovie(link)) {
+        picture.hidden = true;
+        picture.removeAttribute('src');
+        movie.hidden = false;
+        movie.src = link.href;
+      } else {
+        picture.hidden = false;
+        picture.alt = nameOf(link);
+        picture.src = link.href;
+      }
       counter.textContent = (current + 1) + ' / ' + count;
       prev.hidden = next.hidden = count < 2;
       // Fetch the neighbours now so stepping feels instant.
       if (count > 1) {
-        new Image().src = links[(current + 1) % count].href;
-        new Image().src = links[(current - 1 + count) % count].href;
+        [links[(current + 1) % count], links[(current - 1 + count) % count]].forEach(function (near) {
+          if (!isMovie(near)) new Image().src = near.href;
+        });
       }
+    }
+
+    function stopMovie() {
+      if (movie.hidden) return;
+      movie.pause();
+      movie.removeAttribute('src');
+      movie.load();
+      movie.hidden = true;
     }
 
     function open(index, from) {
@@ -90,13 +117,16 @@
       overlay.hidden = true;
       document.body.classList.remove('qlb-open');
       picture.removeAttribute('src');
+      stopMovie();
       current = -1;
       if (opener) opener.focus();
     }
 
-    picture.addEventListener('error', function () {
+    function cannotShow() {
       if (current >= 0) caption.textContent = nameOf(links[current]) + ' (cannot be shown here)';
-    });
+    }
+    picture.addEventListener('error', cannotShow);
+    movie.addEventListener('error', function () { if (!movie.hidden) cannotShow(); });
 
     links.forEach(function (link, index) {
       link.addEventListener('click', function (event) {
@@ -119,7 +149,12 @@
       switch (event.key) {
         case 'Escape': shut(); break;
         case 'ArrowLeft': case 'ArrowUp': case 'PageUp': show(current - 1); break;
-        case 'ArrowRight': case 'ArrowDown': case 'PageDown': case ' ': show(current + 1); break;
+        case ' ':
+          // The space bar plays and pauses a movie, as in its own controls.
+          if (!movie.hidden) return;
+          show(current + 1);
+          break;
+        case 'ArrowRight': case 'ArrowDown': case 'PageDown': show(current + 1); break;
         case 'Home': show(0); break;
         case 'End': show(links.length - 1); break;
         case 'Tab': {

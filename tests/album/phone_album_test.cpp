@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+
+#include "album/album_compiler.h"
+#include "album/album_job.h"
+#include "album/album_session.h"
+#include "tests/album/album_test_support.h"
+
+namespace quillaby::album {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::RecordingHost;
+using test::TempFolder;
+using test::writeJpeg;
+
+// A folder as a phone leaves it, made of the committed fixtures: the trio IMG_0001.{HEIC,MOV,JPG},
+// an H.264 movie in Matroska, an HEVC movie and a WebP screenshot.
+class PhoneAlbum : public ::testing::Test {
+protected:
+    PhoneAlbum() : m_app(test::makeApplicationFolder(m_temp.path())) {
+        writeJpeg(m_app + "/AVI.jpg", 64, 48, 200);
+        writeJpeg(m_app + "/MPEG.jpg", 48, 64, 220);
+        fs::create_directories(phone());
+        const std::string data = QUILLABY_TEST_DATA;
+        const std::map<std::string, std::string> files = {
+            {"heic-with-thumbnail.heic", "IMG_0001.HEIC"},
+            {"rotated-90.mov", "IMG_0001.MOV"},
+            {"whole.jpg", "IMG_0001.JPG"},
+            {"h264-vorbis.mkv", "clip.mkv"},
+            {"hevc-aac.mov", "hevc.mov"},
+            {"quadrants.webp", "shot.webp"},
+        };
+        for (const auto& [from, to] : files) fs::copy_file(data + "/" + from, phone() + "/" + to);
+    }
+
+    std::string phone() const { return m_temp.path() + "/Photos/Phone"; }
+    std::string page() const { return m_temp.path() + "/Photos/Album/Phone.htm"; }
+
+    AlbumResult compile(bool update, bool newKinds = true, bool movieCopies = false) {
+        AlbumSession session(m_app);
+        session.settings.automatedMode = true;
+        session.settings.newKinds = newKinds;
+        session.settings.movieCopies = movieCopies;
+        EXPECT_TRUE(session.openFolder(phone(), m_host));
+        AlbumJob job = albumJob(session);
+        job.keepCurrentThumbnails = update;
+        return compileAlbum(job, m_host);
+    }
+
+    // Every file under the phone folder's index folder with its modification time.
+    std::map<std::string, long long> derivedFiles() const {
+        std::map<std::string, long long> found;
+        for (const auto& entry : fs::recursive_directory_iterator(phone() + "/index")) {
+            struct stat info {};
+            if (entry.is_regular_file() && ::stat(entry.path().c_str(), &info) == 0)
+                found[fs::relative(entry.path(), phone()).string()] =
+                    info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+        }
+        return found;
+    }
+
+    TempFolder m_temp;
+    std::string m_app;
+    RecordingHost m_host;
+};
+
+TEST_F(PhoneAlbum, EveryKindGetsItsThumbnailAndTheLinkABrowserCanFollow) {
+    const AlbumResult result = compile(false);
+    ASSERT_TRUE(result.completed()) << result.reason;
+    EXPECT_EQ(result.failedPictures, 0);
+
+    // Three distinct thumbnails for the trio, the copies for browsers in index/web/.
+    std::vector<std::string> names;
+    for (const auto& [name, time] : derivedFiles()) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"index/IMG_0001.HEIC.jpg", "index/IMG_0001.MOV.jpg",
+                                               "index/IMG_0001.jpg", "index/clip.mkv.jpg",
+                                               "index/hevc.mov.jpg", "index/shot.webp.jpg",
+                                               "index/web/IMG_0001.HEIC.jpg", "index/web/clip.mkv.mp4"}));
+
+    const std::string html = readFile(page());
+    for (const char* link :
+         {// HEIC: its display copy, with a small link to the original.
+          R"(<a href="../Phone/index/web/IMG_0001.HEIC.jpg"><img src="../Phone/index/IMG_0001.HEIC.jpg")",
+          R"(<a class="original" href="../Phone/IMG_0001.HEIC" download>original</a>)",
+          // H.264 in Matroska: its remux, played in place.
+          R"(<a href="../Phone/index/web/clip.mkv.mp4" data-movie><img src="../Phone/index/clip.mkv.jpg")",
+          // H.264 in MOV plays as it is; HEVC does not, so it is not played in place.
+          R"(<a href="../Phone/IMG_0001.MOV" data-movie><img src="../Phone/index/IMG_0001.MOV.jpg")",
+          R"(<a href="../Phone/hevc.mov"><img)",
+          R"(<a href="../Phone/IMG_0001.JPG"><img src="../Phone/index/IMG_0001.jpg")",
+          R"(<a href="../Phone/shot.webp"><img src="../Phone/index/shot.webp.jpg")"})
+        EXPECT_NE(html.find(link), std::string::npos) << link << "\n" << html;
+    // The run says once that a movie plays only outside a browser, and what copies would cost.
+    int notes = 0;
+    for (const std::string& warning : m_host.warnings)
+        notes += warning.find("only outside a browser") != std::string::npos;
+    EXPECT_EQ(notes, 1);
+}
+
+TEST_F(PhoneAlbum, BrowserCopiesAreLinkedWhenAskedFor) {
+    ASSERT_TRUE(compile(false, true, true).completed());
+    EXPECT_TRUE(test::exists(phone() + "/index/web/hevc.mov.mp4"));
+    EXPECT_NE(readFile(page()).find(R"(<a href="../Phone/index/web/hevc.mov.mp4" data-movie>)"),
+              std::string::npos);
+    for (const std::string& warning : m_host.warnings)
+        EXPECT_EQ(warning.find("only outside a browser"), std::string::npos);
+}
+
+TEST_F(PhoneAlbum, SecondUpdateRemakesNothing) {
+    ASSERT_TRUE(compile(false, true, true).completed());
+    const auto first = derivedFiles();
+    const AlbumResult again = compile(true, true, true);
+    ASSERT_TRUE(again.completed()) << again.reason;
+    EXPECT_EQ(again.thumbnailsMade, 0);
+    EXPECT_EQ(again.thumbnailsKept, 6);
+    EXPECT_EQ(derivedFiles(), first);
+}
+
+TEST_F(PhoneAlbum, ClassicKindsOnlyListNothingNewer) {
+    ASSERT_TRUE(compile(false, false).completed());
+    std::vector<std::string> names;
+    for (const auto& [name, time] : derivedFiles()) names.push_back(name);
+    EXPECT_EQ(names, std::vector<std::string>{"index/IMG_0001.jpg"});
+    const std::string html = readFile(page());
+    EXPECT_EQ(html.find("HEIC"), std::string::npos);
+    EXPECT_EQ(html.find("original"), std::string::npos);
+    EXPECT_EQ(html.find("data-movie"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillaby::album
