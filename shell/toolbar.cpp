@@ -128,7 +128,11 @@ void Toolbar::keyPressEvent(QKeyEvent* event) {
 void Toolbar::focusInEvent(QFocusEvent* event) {
     if (event->reason() == Qt::TabFocusReason) m_focusedButton = 0;
     if (event->reason() == Qt::BacktabFocusReason) m_focusedButton = mw::toolbarButtonCount - 1;
-    Q_EMIT hint(hintFor(m_focusedButton));
+    // Only a move of the keyboard's focus names the button: the focus that comes back with the
+    // window after a job must leave the job's own word in the status line.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+        event->reason() == Qt::ShortcutFocusReason)
+        Q_EMIT hint(hintFor(m_focusedButton));
     update();
     SkinControl::focusInEvent(event);
 }
