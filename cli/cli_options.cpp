@@ -157,8 +157,8 @@ std::string kindsText() {
         for (const std::string& pattern : patterns) text += (text.empty() ? "" : " ") + pattern;
         return text;
     };
-    return "\nPhotos: " + joined(album::photoPatterns(true)) + "; movies: " + joined(album::moviePatterns(true)) +
-           " (letter case ignored).\n";
+    return "\nPhotos: " + joined(album::photoPatterns(true)) +
+           "; movies: " + joined(album::moviePatterns(true)) + " (letter case ignored).\n";
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "shell/folder_browser.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QUrl>
 
 #include "album/album_session.h"
 #include "album/workspace.h"
@@ -53,6 +56,8 @@ FolderBrowser::FolderBrowser(album::AlbumSession& session, core::JobHost& host, 
     connect(m_photos, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0) Q_EMIT photoSelected(row);
     });
+    connect(m_photos, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { openPhoto(m_photos->row(item)); });
 
     setDriveSource(&DriveList::mounted);
 }
@@ -68,11 +73,11 @@ void FolderBrowser::setDrives(DriveList drives) {
 
 void FolderBrowser::refreshDrives() {
     DriveList drives = m_driveSource();
-    if (drives.roots() == m_drives.roots() && m_drive->count() == m_drives.roots().size()) return;
+    if (drives.places() == m_drives.places() && m_drive->count() == m_drives.places().size()) return;
     m_drives = std::move(drives);
     const QSignalBlocker blocker(m_drive);
     m_drive->clear();
-    m_drive->addItems(m_drives.roots());
+    for (const Place& place : m_drives.places()) m_drive->addItem(place.label, place.path);
     if (!m_session.currentPath().empty()) m_drive->setCurrentIndex(m_drives.driveOf(m_session.currentPath()));
     m_drive->update();
 }
@@ -111,7 +116,7 @@ bool FolderBrowser::openFolder(const std::string& path) {
 
     const std::string& current = m_session.currentPath();
     const int drive = m_drives.driveOf(current);
-    m_lastFolderOnDrive.insert(m_drives.roots().value(drive), QByteArray::fromStdString(current));
+    m_lastFolderOnDrive.insert(m_drives.places().value(drive).path, QByteArray::fromStdString(current));
     showDrive(drive);
     m_folders->showFolder(current);
     {
@@ -124,18 +129,25 @@ bool FolderBrowser::openFolder(const std::string& path) {
     return true;
 }
 
+void FolderBrowser::openPhoto(int row) {
+    if (row < 0 || size_t(row) >= m_session.photos().size()) return;
+    const std::string path = m_session.imageFolder() + m_session.photos()[size_t(row)];
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path)))))
+        Q_EMIT hint(QStringLiteral("No viewer could open the photo."));
+}
+
 void FolderBrowser::changeDrive(int index) {
-    const QString root = m_drives.roots().value(index);
-    if (root.isEmpty()) return;
+    if (index < 0 || index >= m_drives.places().size()) return;
+    const QString root = m_drives.places()[index].path;
     const std::string rootBytes = pathBytes(root);
     const std::string last =
         m_lastFolderOnDrive.value(root, QByteArray::fromStdString(rootBytes)).toStdString();
     if (openFolder(last) || (last != rootBytes && openFolder(rootBytes))) return;
     QApplication::beep();
-    // Back to the root drive; if even that cannot be read, the browser stays where it was.
-    if (index != 0) {
-        showDrive(0);
-        changeDrive(0);
+    // Back to the root; if even that cannot be read, the browser stays where it was.
+    if (index != m_drives.rootIndex()) {
+        showDrive(m_drives.rootIndex());
+        changeDrive(m_drives.rootIndex());
     } else if (!m_session.currentPath().empty()) {
         showDrive(m_drives.driveOf(m_session.currentPath()));
     }

@@ -52,8 +52,11 @@ public:
     bool openFolder(const QString& path);
     bool openFolder(const char* path) { return openFolder(std::string(path)); }
     // The drive change: opens the folder last shown on that drive, else its root. A drive that
-    // cannot be read beeps and falls back to the root drive.
+    // cannot be read beeps and falls back to the root.
     void changeDrive(int index);
+
+    // The photo at this row of the photo list in the desktop's viewer (a double click).
+    void openPhoto(int row);
 
     void applySkin(const QImage& sheet, const QColor& back, const QColor& text);
 

@@ -2,23 +2,32 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QUrl>
 #include <array>
 
 #include "album/workspace.h"
 #include "shell/album_details.h"
+#include "shell/command_line_path.h"
 #include "shell/command_runner.h"
 #include "shell/description_box.h"
+#include "shell/file_name_text.h"
 #include "shell/folder_browser.h"
 #include "shell/folder_list.h"
 #include "shell/gui_job_host.h"
 #include "shell/options_dialog.h"
+#include "shell/path_entry.h"
 #include "shell/preview.h"
 #include "shell/queue_timer.h"
 #include "shell/settings_folder.h"
@@ -41,6 +50,14 @@ namespace mw = skin::main_window;
 namespace {
 
 const QColor kUncovered(mw::uncoveredGrey, mw::uncoveredGrey, mw::uncoveredGrey);
+
+// The first local file or folder of a drag, or an empty text.
+QString droppedPath(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return url.toLocalFile();
+    return {};
+}
 
 QLabel* transparentLabel(const char* name, skin::SkinRect place, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -84,6 +101,13 @@ MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
     m_preview->setGeometry(skin::toQRect(mw::previewArea));
 
     m_queue = new QueueTimer(*this);
+
+    // Laid over the top of the folder list, which it names a folder for.
+    m_pathEntry = new PathEntry(this);
+    const QRect folders = skin::toQRect(mw::folderList);
+    m_pathEntry->setGeometry(folders.x(), folders.y(), folders.width(), m_pathEntry->sizeHint().height());
+    connect(m_pathEntry, &PathEntry::pathEntered, this, &MainWindow::openTypedPath);
+    setAcceptDrops(true);
 
     m_drag = new skin::WindowDrag(this);
     m_drag->addArea(m_titleLabel);
@@ -147,6 +171,50 @@ void MainWindow::addShortcuts() {
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::ApplicationShortcut);
     connect(help, &QShortcut::activated, this, &MainWindow::openGuide);
+    auto* location = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    connect(location, &QShortcut::activated, this, &MainWindow::openPathEntry);
+}
+
+void MainWindow::openPathEntry() {
+    m_pathEntry->open(QFile::decodeName(QByteArray::fromStdString(m_session.currentPath())));
+}
+
+bool MainWindow::openTypedPath(const QString& text) {
+    QString path = text.trimmed();
+    if (path == QStringLiteral("~") || path.startsWith(QStringLiteral("~/")))
+        path.replace(0, 1, QDir::homePath());
+    // A relative path is taken from the folder shown, as a file manager's location bar does.
+    const QString base = QFile::decodeName(QByteArray::fromStdString(m_session.currentPath()));
+    const QFileInfo info(QDir(base.isEmpty() ? QDir::homePath() : base), path);
+    if (!info.isDir()) {
+        setStatus(QStringLiteral("Not a folder: ") + text.trimmed());
+        return false;
+    }
+    return openHandedFolder(pathBytes(QDir::cleanPath(info.absoluteFilePath())));
+}
+
+bool MainWindow::openDroppedPath(const QString& path) {
+    if (path.isEmpty()) return false;
+    const std::string folder = normaliseCommandLinePath(pathBytes(path), pathBytes(QDir::currentPath()));
+    return openHandedFolder(folder);
+}
+
+bool MainWindow::openHandedFolder(const std::string& path) {
+    bringToFront();
+    if (m_browser->openFolder(path)) return true;
+    setStatus(QStringLiteral("Folder not found: ") + QFile::decodeName(QByteArray::fromStdString(path)));
+    return false;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedPath(event->mimeData()).isEmpty() && !jobRunning()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString path = droppedPath(event->mimeData());
+    if (path.isEmpty() || jobRunning()) return;
+    event->acceptProposedAction();
+    openDroppedPath(path);
 }
 
 void MainWindow::openGuide() {

@@ -28,6 +28,7 @@ class AlbumDetails;
 class CommandRunner;
 class FolderBrowser;
 class GuiJobHost;
+class PathEntry;
 class Preview;
 class QueueTimer;
 class Toolbar;
@@ -85,10 +86,22 @@ public Q_SLOTS:
     void openGuide();
     // A folder handed over (queue, drop): a minimised or hidden window is restored and raised.
     void bringToFront();
+    // Opens a folder given from outside the browser (a drop, a typed path) as a hand-off does:
+    // the window comes to the front, and a folder that cannot be opened is said so.
+    bool openHandedFolder(const std::string& path);
+    // A dropped or typed path: a folder, or a photo or album page that stands for one.
+    bool openDroppedPath(const QString& path);
+    // Ctrl+L: the field to type or paste a folder path into.
+    void openPathEntry();
+    // A typed path: opened when it names a folder, else the status line says it does not.
+    bool openTypedPath(const QString& text);
+    PathEntry& pathEntry() { return *m_pathEntry; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     SettingsTarget settingsTarget();
@@ -116,6 +129,7 @@ private:
     AlbumDetails* m_details;
     Preview* m_preview;
     QueueTimer* m_queue;
+    PathEntry* m_pathEntry;
     QPointer<skin::GuideWindow> m_guide;
     QString m_title;  // the album title last mirrored
 };

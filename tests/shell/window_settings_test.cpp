@@ -51,6 +51,8 @@ private Q_SLOTS:
             settings.autoThumbnails = false;
             settings.addFileNames = false;
             settings.automatedMode = true;
+            settings.newKinds = false;
+            settings.movieCopies = true;
             settings.skinFolder = fixture.skinFolder("Second").toStdString();
             QVERIFY(window.loadSkin());
             QVERIFY(window.folderBrowser().openFolder(folder));
@@ -60,8 +62,10 @@ private Q_SLOTS:
         shell::MainWindow window(fixture.appFolder().toStdString());
         const shell::SettingsFileLoad load = window.loadSettings();
         QVERIFY(!load.firstRun);
-        QCOMPARE(load.linesApplied, 15);
+        QCOMPARE(load.linesApplied, 17);
         const auto& settings = window.session().settings;
+        QVERIFY(!settings.newKinds);
+        QVERIFY(settings.movieCopies);
         QCOMPARE(settings.thumbnailSize, 200);
         QCOMPARE(settings.indexImageSize, 500.0f);
         QCOMPARE(settings.photosPerRow, 4);
