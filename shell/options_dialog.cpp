@@ -31,10 +31,11 @@ namespace od = skin::options_dialog;
 
 namespace {
 
-// The captions the background shows beside the check boxes, in their order.
+// The captions beside the check boxes, in their order: the background shows the first three,
+// the skin's caption bitmap the others.
 const std::array<const char*, od::checkBoxCount> kCheckCaptions{
     "Automatically create album thumbnail images.", "Automatically create Albums Index page",
-    "Add Filenames to Albums."};
+    "Add Filenames to Albums.", "Phone photos and movies", "Browser copies of movies"};
 
 int wholeNumber(double shown) {
     const double whole = skin::nearestWhole(shown);
@@ -148,6 +149,15 @@ void OptionsDialog::loadSkin() {
 
     const QColor back = skin::samplePixel(bitmap.plain, od::fieldBackSample);
     const QColor text = skin::samplePixel(bitmap.plain, od::fieldTextSample);
+    // Older skins have no caption bitmap and borrow the default skin's; with neither, or one too
+    // small, the captions are drawn as plain text.
+    const skin::SkinBitmap captions =
+        skin::loadSkinBitmapOr(folder, fallback, QStringLiteral("optncaps.bmp"), ratio);
+    const bool captionsFit =
+        captions.plain.width() >= od::captionSheetSize.w && captions.plain.height() >= od::captionSheetSize.h;
+    for (size_t k = 0; k < od::captionPieces.size(); ++k)
+        m_checks[od::firstCaptionPieceBox + k]->setCaptionPicture(
+            captionsFit ? skin::cutPiece(captions.drawn, od::captionPieces[k]) : QImage(), text);
     for (QWidget* field : std::initializer_list<QWidget*>{m_title, m_description, m_style})
         skin::applyFieldColours(field, back, text);
     const skin::SliderPieces pieces{od::leftArrowRest,     od::leftArrowPressed, od::rightArrowRest,
@@ -163,6 +173,8 @@ void OptionsDialog::showSettings() {
     m_checks[0]->setChecked(settings.autoThumbnails);
     m_checks[1]->setChecked(settings.autoIndex);
     m_checks[2]->setChecked(settings.addFileNames);
+    m_checks[od::newKindsCheck]->setChecked(settings.newKinds);
+    m_checks[od::movieCopiesCheck]->setChecked(settings.movieCopies);
 
     const std::array<double, od::sliderCount> values{
         double(settings.thumbnailSize), double(settings.photosPerRow), double(settings.indexImageSize),
@@ -266,6 +278,8 @@ void OptionsDialog::applySettings() {
     settings.autoThumbnails = m_checks[0]->isChecked();
     settings.autoIndex = m_checks[1]->isChecked();
     settings.addFileNames = m_checks[2]->isChecked();
+    settings.newKinds = m_checks[od::newKindsCheck]->isChecked();
+    settings.movieCopies = m_checks[od::movieCopiesCheck]->isChecked();
 }
 
 void OptionsDialog::paintEvent(QPaintEvent*) {

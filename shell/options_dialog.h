@@ -1,6 +1,6 @@
 #pragma once
 // The options dialog: a borderless window drawn from the skin's optnfrm.bmp and optnbtns.bmp in
-// which the user edits the numeric settings with four sliders, the three switches with check
+// which the user edits the numeric settings with four sliders, the five switches with check
 // boxes, and the details of the album index page of the current folder's parent folder (title,
 // description, style). OK writes the parent folder's "info.txt" and applies the settings; Cancel,
 // Esc and the close box drop everything.

@@ -1,33 +1,19 @@
 #include "shell/preview.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <QFile>
-#include <QImageReader>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QThreadPool>
 #include <cmath>
 
+#include "imaging/image_size.h"
+#include "imaging/photo_decoder.h"
 #include "shell/file_name_text.h"
 
 namespace quillaby::shell {
 
 namespace {
-
-// The file at path, opened by its bytes: a name that is not UTF-8 cannot be opened by text.
-std::unique_ptr<QFile> openForReading(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    auto file = std::make_unique<QFile>();
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return nullptr;
-    }
-    return file;
-}
 
 // The frame of the "no picture" mark, centred in the area.
 constexpr QSizeF kMarkFrame(44, 32);
@@ -82,23 +68,13 @@ void Preview::showUnreadable() {
 bool Preview::showPhoto(const QString& path) { return showPhoto(pathBytes(path)); }
 
 bool Preview::showPhoto(const std::string& path) {
-    const auto file = openForReading(path);
-    QImageReader header(file.get());
-    QSize size = file ? header.size() : QSize();
-    if (!size.isValid() || size.isEmpty()) {
+    // The header tells at once whether the file is a picture at all; the upright size comes
+    // with the decode.
+    const auto stored = imaging::readImageSize(path);
+    if (!stored || stored->width <= 0 || stored->height <= 0) {
         showUnreadable();
         return false;
     }
-    // Shown upright, as the thumbnails are: a photo turned by its EXIF orientation swaps sides.
-    const bool turned = header.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    if (turned) size.transpose();
-
-    const QRectF rect = fitPreview(QSizeF(size), QSizeF(this->size()));
-    // Decode at the drawn size rounded up, at least one pixel a side, and let the painter
-    // place it at the fractional position. The reader scales before it turns the picture.
-    QSize drawSize(std::max(1, static_cast<int>(std::ceil(rect.width()))),
-                   std::max(1, static_cast<int>(std::ceil(rect.height()))));
-    const QSize decodeSize = turned ? drawSize.transposed() : drawSize;
 
     const int generation = ++*m_generation;
     if (m_photo.isNull()) m_emptyMark = false;
@@ -106,18 +82,32 @@ bool Preview::showPhoto(const std::string& path) {
     auto latest = m_generation;
     QPointer<Preview> self(this);
     const QString shownPath = readableText(path);
-    m_pool->start([self, latest, generation, path, shownPath, decodeSize, drawSize, rect] {
+    const QSizeF workspace(size());
+    // The album's decoder, so the preview shows what the album shows. Decoded to the workspace's
+    // longer side, which no fitted photo exceeds, then brought to the drawn size.
+    const int longSide =
+        std::max(1, static_cast<int>(std::ceil(std::max(workspace.width(), workspace.height()))));
+    m_pool->start([self, latest, generation, path, shownPath, workspace, longSide] {
+        if (*latest != generation) return;
+        const imaging::DecodedPhoto photo = imaging::decodePhoto(path, longSide);
         if (*latest != generation) return;
         QImage image;
-        if (const auto photo = openForReading(path)) {
-            QImageReader reader(photo.get());
-            reader.setAutoTransform(true);
-            reader.setScaledSize(decodeSize);
-            image = reader.read();
+        QRectF rect;
+        if (photo.ok() && photo.width > 0 && photo.height > 0) {
+            const QSizeF upright = photo.fullSize.width > 0 && photo.fullSize.height > 0
+                                       ? QSizeF(photo.fullSize.width, photo.fullSize.height)
+                                       : QSizeF(photo.width, photo.height);
+            rect = fitPreview(upright, workspace);
+            // Drawn at the fitted size rounded up, at least one pixel a side; the painter places
+            // it at the fractional position.
+            const QSize drawSize(std::max(1, static_cast<int>(std::ceil(rect.width()))),
+                                 std::max(1, static_cast<int>(std::ceil(rect.height()))));
+            image =
+                QImage(photo.rgb.data(), photo.width, photo.height, photo.width * 3, QImage::Format_RGB888)
+                    .copy();
+            if (image.size() != drawSize)
+                image = image.scaled(drawSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
-        if (*latest != generation) return;
-        if (!image.isNull() && image.size() != drawSize)
-            image = image.scaled(drawSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QMetaObject::invokeMethod(
             self,
             [self, generation, shownPath, image, rect] {

@@ -180,19 +180,28 @@ inline constexpr std::array<SliderRange, sliderCount> sliderRanges{
 inline constexpr int thumbTravelMin = 33;   // left arrow's right edge
 inline constexpr int thumbTravelMax = 267;  // right arrow's left edge less the thumb width
 
-// Check boxes, in this order: AutoThumbnails, AutoIndex, AddFileNames.
-inline constexpr int checkBoxCount = 3;
+// Check boxes, in this order: AutoThumbnails, AutoIndex, AddFileNames in the left column, then
+// NewKinds and MovieCopies in the right column, level with the first two.
+inline constexpr int checkBoxCount = 5;
+inline constexpr int newKindsCheck = 3;
+inline constexpr int movieCopiesCheck = 4;
 inline constexpr std::array<SkinRect, checkBoxCount> checkBoxes{
-    {{8, 288, 13, 13}, {8, 312, 13, 13}, {8, 336, 13, 13}}};
+    {{8, 288, 13, 13}, {8, 312, 13, 13}, {8, 336, 13, 13}, {328, 288, 13, 13}, {328, 312, 13, 13}}};
 inline constexpr std::array<SkinRect, checkBoxCount> checkCaptions{
-    {{24, 288, 273, 17}, {24, 312, 273, 17}, {24, 336, 273, 17}}};
+    {{24, 288, 273, 17}, {24, 312, 273, 17}, {24, 336, 273, 17}, {344, 288, 202, 17}, {344, 312, 202, 17}}};
+// The captions of the right column's boxes, which older skins' backgrounds do not carry, come
+// from their own bitmap (optncaps.bmp), one below the other; each is the caption's area of the
+// background with the caption drawn on it.
+inline constexpr int firstCaptionPieceBox = newKindsCheck;
+inline constexpr std::array<SkinRect, 2> captionPieces{{{0, 0, 202, 17}, {0, 17, 202, 17}}};
+inline constexpr SkinSize captionSheetSize{202, 34};
 
 // Index details of the collection.
 inline constexpr SkinRect styleChoiceFrame{328, 64, 202, 19};
 inline constexpr SkinRect styleChoiceInFrame{-2, -2, 220, 21};
 inline constexpr SkinRect styleStepButton{529, 64, 17, 19};
 inline constexpr SkinRect titleBox{332, 115, 210, 13};
-inline constexpr SkinRect descriptionBox{332, 165, 210, 142};
+inline constexpr SkinRect descriptionBox{332, 165, 210, 94};
 
 inline constexpr int okButton = 0;
 inline constexpr int cancelButton = 1;
@@ -293,6 +302,10 @@ static_assert(allFit(std::array{od::fieldBackSample, od::fieldTextSample}, od::s
 static_assert(allFit(od::buttons, od::windowSize));
 static_assert(allFit(od::checkBoxes, od::windowSize));
 static_assert(allFit(od::checkCaptions, od::windowSize));
+static_assert(allFit(od::captionPieces, od::captionSheetSize));
+static_assert(od::firstCaptionPieceBox + od::captionPieces.size() == od::checkBoxCount);
+static_assert(od::captionPieces[0].w == od::checkCaptions[od::firstCaptionPieceBox].w &&
+              od::captionPieces[0].h == od::checkCaptions[od::firstCaptionPieceBox].h);
 static_assert(allFit(std::array{od::closeBox, od::styleChoiceFrame, od::styleStepButton, od::titleBox,
                                 od::descriptionBox},
                      od::windowSize));

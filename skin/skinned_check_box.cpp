@@ -18,17 +18,27 @@ bool isClick(bool wasDown, QWidget* control, QMouseEvent* release) {
 
 }  // namespace
 
-// The caption area: never drawn on, so the caption of the background shows through it.
+// The caption area: left clear, so the caption of the background shows through it, unless it is
+// told to show the caption itself.
 class SkinnedCheckBox::CaptionArea : public SkinControl {
 public:
     CaptionArea(SkinnedCheckBox& box, QWidget* parent) : SkinControl(parent), m_box(box) {}
+
+    void showPlainText(const QColor& colour) {
+        m_plainText = colour;
+        update();
+    }
 
 protected:
     // The focus frame lies around the caption: the 13-pixel picture has no room for one.
     void paintEvent(QPaintEvent* event) override {
         SkinControl::paintEvent(event);
-        if (!m_box.hasFocus()) return;
         QPainter painter(this);
+        if (m_plainText.isValid()) {
+            painter.setPen(m_plainText);
+            painter.drawText(rect().adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, accessibleName());
+        }
+        if (!m_box.hasFocus()) return;
         painter.setPen(QPen(m_box.palette().color(QPalette::WindowText), 1, Qt::DotLine));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
@@ -43,6 +53,7 @@ protected:
 
 private:
     SkinnedCheckBox& m_box;
+    QColor m_plainText;  // invalid: the caption is not drawn as text
     bool m_down = false;
 };
 
@@ -62,6 +73,19 @@ void SkinnedCheckBox::setPieces(const QImage& sheet, SkinRect unchecked, SkinRec
     m_unchecked = cutPiece(sheet, unchecked);
     m_checkedImage = cutPiece(sheet, checked);
     drawImage(m_checked ? m_checkedImage : m_unchecked);
+}
+
+SkinControl* SkinnedCheckBox::captionArea() const { return m_caption; }
+
+void SkinnedCheckBox::setCaptionPicture(const QImage& picture, const QColor& plainText) {
+    QImage shown = picture;
+    if (shown.isNull()) {
+        // Wipes what an earlier skin's picture left.
+        shown = QImage(m_caption->size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::transparent);
+    }
+    m_caption->drawImage(shown);
+    m_caption->showPlainText(picture.isNull() ? plainText : QColor());
 }
 
 void SkinnedCheckBox::setChecked(bool checked) {

@@ -18,9 +18,13 @@ public:
     // Cuts the unchecked and checked images and shows the one for the state.
     void setPieces(const QImage& sheet, SkinRect unchecked, SkinRect checked);
 
+    // Shows the caption on the caption area itself, for a background that does not carry it: the
+    // picture when there is one, else the text drawn plainly in the given colour.
+    void setCaptionPicture(const QImage& picture, const QColor& plainText);
+
     bool isChecked() const { return m_checked; }
     void setChecked(bool checked);
-    SkinControl* captionArea() const { return m_caption; }
+    SkinControl* captionArea() const;
 
 Q_SIGNALS:
     void toggled(bool checked);
@@ -36,7 +40,7 @@ private:
     class CaptionArea;
     void toggle();
 
-    SkinControl* m_caption;
+    CaptionArea* m_caption;
     QImage m_unchecked;
     QImage m_checkedImage;
     bool m_checked = false;

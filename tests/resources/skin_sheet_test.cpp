@@ -248,7 +248,7 @@ TEST_P(SkinSheetTest, ThePreviewBackdropIsPlain) {
 // match the plain bitmap closely (a piece drawn in the wrong place would not), and the colour
 // samples cover a whole 2 x 2 block, so a twin sampled anywhere in a skin pixel reads the same.
 TEST_P(SkinSheetTest, EveryBitmapHasATwinAtTwiceTheSize) {
-    const char* const files[] = {"mainfrm.bmp", "mainbtns.bmp", "optnfrm.bmp", "optnbtns.bmp",
+    const char* const files[] = {"mainfrm.bmp", "mainbtns.bmp", "optnfrm.bmp", "optnbtns.bmp", "optncaps.bmp",
                                  "progfrm.bmp", "progbtns.bmp", "msgfrm.bmp",  "msgbtns.bmp"};
     for (const char* file : files) {
         SCOPED_TRACE(file);

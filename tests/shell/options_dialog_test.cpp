@@ -18,6 +18,7 @@
 #include "shell/description_box.h"
 #include "shell/folder_browser.h"
 #include "shell/main_window.h"
+#include "shell/settings_file.h"
 #include "skin/choice_box.h"
 #include "skin/picture_button.h"
 #include "skin/skin_control.h"
@@ -110,7 +111,11 @@ private Q_SLOTS:
             QCOMPARE(scene.shown(i), values[i]);
             QCOMPARE(dialog.slider(i).thumbLeft(), thumbs[i]);
         }
-        for (int i = 0; i < od::checkBoxCount; ++i) QVERIFY(dialog.checkBox(i).isChecked());
+        // Every switch is on by default but browser copies of movies.
+        for (int i = 0; i < od::checkBoxCount; ++i)
+            QCOMPARE(dialog.checkBox(i).isChecked(), i != od::movieCopiesCheck);
+        QCOMPARE(dialog.checkBox(od::newKindsCheck).accessibleName(), "Phone photos and movies");
+        QCOMPARE(dialog.checkBox(od::movieCopiesCheck).accessibleName(), "Browser copies of movies");
 
         // Pictures and colours come from the skin named by the settings.
         const QImage sheet = GuiFixture::optionsSheet(1, GuiFixture::kDefaultColours);
@@ -150,6 +155,9 @@ private Q_SLOTS:
         // One step up on photos per row, the index switch off, then OK by its picture button.
         QTest::mouseClick(dialog.slider(od::photosPerRowSlider).rightArrow(), Qt::LeftButton);
         QTest::mouseClick(dialog.checkBox(1).captionArea(), Qt::LeftButton);
+        // The phone kinds off by their caption, browser copies on by their box.
+        QTest::mouseClick(dialog.checkBox(od::newKindsCheck).captionArea(), Qt::LeftButton);
+        QTest::mouseClick(&dialog.checkBox(od::movieCopiesCheck), Qt::LeftButton);
         QTest::mouseClick(child<skin::PictureButton>(&dialog, "Picture3_0"), Qt::LeftButton);
 
         QVERIFY(!dialog.isVisible());
@@ -164,7 +172,43 @@ private Q_SLOTS:
         QVERIFY(settings.autoThumbnails);
         QVERIFY(!settings.autoIndex);
         QVERIFY(settings.addFileNames);
+        QVERIFY(!settings.newKinds);
+        QVERIFY(settings.movieCopies);
         QVERIFY(scene.warnings.isEmpty());
+
+        // Both are kept in the settings file.
+        QVERIFY(scene.window->saveSettings());
+        album::Settings reread;
+        shell::SettingsFileListener listener;
+        shell::loadSettingsFile(scene.window->settingsPath(), reread, listener);
+        QVERIFY(!reread.newKinds);
+        QVERIFY(reread.movieCopies);
+    }
+
+    void newerCaptionsComeFromTheCaptionBitmapOrArePlainText() {
+        // A skin without the caption bitmap, its default too: the captions are drawn as text
+        // over the background.
+        Scene plain;
+        QVERIFY(plain.window);
+        OptionsDialog& drawn = plain.open();
+        auto* area = drawn.checkBox(od::movieCopiesCheck).captionArea();
+        const QImage backdrop =
+            GuiFixture::background(301, QSize(od::windowSize.w, od::windowSize.h)).copy(area->geometry());
+        QVERIFY(!test::samePixels(test::grabImage(&drawn, area->geometry()), backdrop));
+
+        // The default skin's caption bitmap serves a skin without one.
+        Scene scene;
+        QVERIFY(scene.window);
+        QImage captions(od::captionSheetSize.w, od::captionSheetSize.h, QImage::Format_RGB888);
+        captions.fill(Qt::darkCyan);
+        for (int x = 0; x < captions.width(); x += 3)
+            captions.setPixelColor(x, od::captionPieces[1].y + 4, Qt::red);
+        QVERIFY(captions.save(scene.fixture.skinFolder("~Default") + "optncaps.bmp"));
+        scene.session().settings.skinFolder = scene.fixture.skinFolder("Second").toStdString();
+        OptionsDialog& dialog = scene.open();
+        for (size_t k = 0; k < od::captionPieces.size(); ++k)
+            QVERIFY(test::samePixels(dialog.checkBox(od::firstCaptionPieceBox + int(k)).captionArea()->face(),
+                                     skin::cutPiece(captions, od::captionPieces[k])));
     }
 
     void okWithoutChangesWritesTheFileWithAnEmptyThirdLine() {
@@ -223,6 +267,8 @@ private Q_SLOTS:
         QCOMPARE(after.autoThumbnails, before.autoThumbnails);
         QCOMPARE(after.autoIndex, before.autoIndex);
         QCOMPARE(after.addFileNames, before.addFileNames);
+        QCOMPARE(after.newKinds, before.newKinds);
+        QCOMPARE(after.movieCopies, before.movieCopies);
     }
 
     void aSettingOutsideItsRangeStaysUntilItsSliderIsUsed() {

@@ -4,6 +4,7 @@
 #include "shell/preview.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -131,6 +132,26 @@ private Q_SLOTS:
         QVERIFY(window->folderBrowser().openFolder(folder));
         window->preview().waitForDecode();
         QVERIFY(near(window->preview().photoRect(), QRectF(47.375, 0, 113.25, 151)));
+    }
+
+    void phonePhotoIsShownAsTheAlbumShowsIt() {
+        // A HEIC turned a quarter by its own transform: Qt cannot read it, the album's decoder can.
+        GuiFixture fixture;
+        const QString folder = fixture.makeFolder("Phone");
+        QFile source(QStringLiteral(QUILLABY_TEST_DATA "/heic-rotated-90.heic"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        fixture.writeFile(folder + "/IMG_0001.HEIC", source.readAll());
+        auto window = fixture.openWindow();
+        QVERIFY(window);
+        QVERIFY(window->folderBrowser().openFolder(folder));
+        auto& preview = window->preview();
+        preview.waitForDecode();
+        QVERIFY(near(preview.photoRect(), QRectF(47.375, 0, 113.25, 151)));
+        // Upright: blue top left, red top right, yellow bottom left, green bottom right.
+        const QImage shot = test::grabImage(&preview);
+        const QColor topLeft = shot.pixelColor(70, 30), bottomRight = shot.pixelColor(140, 120);
+        QVERIFY2(topLeft.blue() > 180 && topLeft.red() < 80, qPrintable(topLeft.name()));
+        QVERIFY2(bottomRight.green() > 160 && bottomRight.red() < 80, qPrintable(bottomRight.name()));
     }
 
     void unreadablePhotoLeavesTheEmptyBackdrop_data() {

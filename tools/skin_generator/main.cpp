@@ -49,6 +49,7 @@ bool writeSkin(const SkinPalette& palette, const QDir& skins, int scale) {
            save(main.sheet(mainFrame), folder + "mainbtns" + suffix, "BMP") &&
            save(optionsFrame, folder + "optnfrm" + suffix, "BMP") &&
            save(options.sheet(optionsFrame), folder + "optnbtns" + suffix, "BMP") &&
+           save(options.captionSheet(optionsFrame), folder + "optncaps" + suffix, "BMP") &&
            save(progressFrame, folder + "progfrm" + suffix, "BMP") &&
            save(small.progressSheet(progressFrame), folder + "progbtns" + suffix, "BMP") &&
            save(messageFrame, folder + "msgfrm" + suffix, "BMP") &&

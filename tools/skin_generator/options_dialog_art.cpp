@@ -53,6 +53,9 @@ QImage OptionsDialogArt::background() const {
         painter.caption(area.adjusted(0, -2, 0, -2), checkCaptions[i]);
     }
 
+    // The right column's switches: their captions are in the caption sheet.
+    painter.sectionHeading(QRect(rightColumn, 266, rightColumnWidth, 16), QStringLiteral("Phone folders"));
+
     // A hairline between the columns.
     painter.painter().fillRect(QRect(312, 30, 1, 290), m_palette.groove);
 
@@ -128,6 +131,26 @@ QImage OptionsDialogArt::sheet(const QImage& background) const {
 
     painter.samplePixel(od::fieldBackSample, m_palette.fieldBack);
     painter.samplePixel(od::fieldTextSample, m_palette.fieldText);
+    return image;
+}
+
+QImage OptionsDialogArt::captionSheet(const QImage& background) const {
+    QImage image = canvas(od::captionSheetSize, m_scale);
+    image.fill(m_palette.face);
+    SkinPainter painter(image, m_palette);
+    const QString captions[od::captionPieces.size()] = {QStringLiteral("Phone photos and movies"),
+                                                        QStringLiteral("Browser copies of movies")};
+    for (size_t k = 0; k < od::captionPieces.size(); ++k) {
+        const auto& piece = od::captionPieces[k];
+        painter.copyFrom(background, toQRect(od::checkCaptions[od::firstCaptionPieceBox + k]),
+                         QPoint(piece.x, piece.y));
+        // Placed as the background's own captions are, two pixels up, and kept to its piece.
+        QPainter& p = painter.painter();
+        p.save();
+        p.setClipRect(toQRect(piece));
+        painter.caption(toQRect(piece).adjusted(0, -2, 0, -2), captions[k]);
+        p.restore();
+    }
     return image;
 }
 

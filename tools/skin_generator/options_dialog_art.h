@@ -1,5 +1,6 @@
 #pragma once
-// The options dialog's background (optnfrm.bmp, with every caption) and sheet (optnbtns.bmp).
+// The options dialog's background (optnfrm.bmp, with the captions older skins carry), sheet
+// (optnbtns.bmp) and the captions of the newer check boxes (optncaps.bmp).
 
 #include <QImage>
 
@@ -14,6 +15,7 @@ public:
 
     QImage background() const;
     QImage sheet(const QImage& background) const;
+    QImage captionSheet(const QImage& background) const;
 
 private:
     const SkinPalette& m_palette;
