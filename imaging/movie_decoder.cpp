@@ -8,7 +8,7 @@ extern "C" {
 
 namespace quillaby::imaging {
 
-core::Result<CodecContextPtr> openStreamDecoder(const AVStream* stream) {
+core::Result<CodecContextPtr> openStreamDecoder(const AVStream* stream, DecoderThreads threads) {
     const AVCodecParameters* parameters = stream->codecpar;
     const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
     if (!codec) return core::Failure{std::string("no decoder for ") + avcodec_get_name(parameters->codec_id)};
@@ -23,6 +23,7 @@ core::Result<CodecContextPtr> openStreamDecoder(const AVStream* stream) {
     context->pkt_timebase = stream->time_base;
     context->max_pixels = kMaxMoviePixels;
     context->thread_count = std::clamp(av_cpu_count(), 1, 8);
+    if (threads == DecoderThreads::Slices) context->thread_type = FF_THREAD_SLICE;
     if (const int opened = avcodec_open2(context.get(), codec, nullptr); opened < 0)
         return core::Failure{"cannot open the " + std::string(codec->name) +
                              " decoder: " + avErrorText(opened)};

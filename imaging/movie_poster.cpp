@@ -172,7 +172,7 @@ core::Result<MoviePoster> makeMoviePoster(const std::string& path, int longSide,
     for (unsigned i = 0; i < format->nb_streams; ++i)
         if (static_cast<int>(i) != file.videoStream()) format->streams[i]->discard = AVDISCARD_ALL;
     const AVStream* stream = format->streams[file.videoStream()];
-    core::Result<CodecContextPtr> decoder = openStreamDecoder(stream);
+    core::Result<CodecContextPtr> decoder = openStreamDecoder(stream, DecoderThreads::Slices);
     if (!decoder) return fail(decoder.error());
 
     const double seconds = file.facts().seconds;
