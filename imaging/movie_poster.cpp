@@ -65,7 +65,8 @@ public:
                 if (received == AVERROR_EOF) {
                     if (last) return last;
                     return core::Failure{
-                        damaged ? "the picture cannot be decoded (" + damage + ")"
+                        damaged ? "the picture cannot be decoded: the file is damaged or cut short (" +
+                                      damage + ")"
                                 : "no picture could be decoded: the file is damaged or cut short"};
                 }
                 if (received < 0) {
