@@ -210,13 +210,6 @@ bool decodeInto(heif_image_handle* source, PixelSize target, DecodedPhoto& photo
 
 }  // namespace
 
-bool looksLikeHeif(std::string_view head) {
-    if (head.size() < 12 || head.compare(4, 4, "ftyp") != 0) return false;
-    const heif_filetype_result type =
-        heif_check_filetype(reinterpret_cast<const uint8_t*>(head.data()), static_cast<int>(head.size()));
-    return type == heif_filetype_yes_supported || type == heif_filetype_yes_unsupported;
-}
-
 DecodedPhoto decodeHeif(std::string_view file, int longSide) {
     std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
     if (!context) return DecodedPhoto::failed("refused: no memory to open the picture");

@@ -20,7 +20,4 @@ namespace quillaby::imaging {
 // with complaints gives the picture and a warning. Thread-safe.
 DecodedPhoto decodeHeif(std::string_view file, int longSide);
 
-// Whether the bytes start as a HEIF file (HEIC, HEIF, AVIF: an ISO media "ftyp" of those brands).
-bool looksLikeHeif(std::string_view head);
-
 }  // namespace quillaby::imaging

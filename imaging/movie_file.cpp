@@ -139,6 +139,12 @@ core::Result<std::unique_ptr<MovieFile>> MovieFile::open(const std::string& path
     return file;
 }
 
+void MovieFile::readOnlyPictureAndSound() const {
+    for (unsigned i = 0; i < m_format->nb_streams; ++i)
+        if (static_cast<int>(i) != m_video && static_cast<int>(i) != m_audio)
+            m_format->streams[i]->discard = AVDISCARD_ALL;
+}
+
 MovieFile::~MovieFile() {
     if (m_format) avformat_close_input(&m_format);
 }

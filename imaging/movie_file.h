@@ -73,6 +73,8 @@ public:
     int videoStream() const { return m_video; }  // -1 when none
     int audioStream() const { return m_audio; }  // -1 when none
     bool cancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
+    // Marks every stream but the picture and the sound as not to be read, for a copy of the movie.
+    void readOnlyPictureAndSound() const;
 
 private:
     MovieFile() = default;

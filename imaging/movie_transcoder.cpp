@@ -186,9 +186,7 @@ core::Result<BrowserCopy> makeBrowserCopy(const std::string& source, const std::
     AVFormatContext* format = file.format();
     const AVStream* video = format->streams[file.videoStream()];
     const AVStream* audio = file.audioStream() >= 0 ? format->streams[file.audioStream()] : nullptr;
-    for (unsigned i = 0; i < format->nb_streams; ++i)
-        if (format->streams[i] != video && format->streams[i] != audio)
-            format->streams[i]->discard = AVDISCARD_ALL;
+    file.readOnlyPictureAndSound();
 
     core::Result<std::unique_ptr<MovieWriter>> made = MovieWriter::create(target, cancel);
     if (!made) return core::Failure{made.error()};

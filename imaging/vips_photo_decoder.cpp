@@ -10,6 +10,7 @@
 #include "imaging/memory_gate.h"
 #include "imaging/picture_damage.h"
 #include "imaging/thumbnail_geometry.h"
+#include "imaging/vips_fitted.h"
 #include "imaging/vips_runtime.h"
 
 namespace quillaby::imaging {
@@ -56,21 +57,9 @@ Damage damageOf(std::string_view file, std::string error) {
 
 // One attempt: fail_on says which damage stops it.
 DecodedPhoto decode(VipsBlob* blob, const VImage& header, PixelSize target, VipsFailOn failOn, bool* flat) {
-    // From a buffer, the loader's own options reach it only through the option string.
-    auto* options =
-        VImage::option()
-            ->set("height", target.height)
-            ->set("size", VIPS_SIZE_FORCE)
-            ->set("option_string", failOn == VIPS_FAIL_ON_NONE ? "fail_on=none" : "fail_on=error");
-    if (header.get_typeof(VIPS_META_ICC_NAME) != 0) options->set("export_profile", "srgb");
-    VImage picture = VImage::thumbnail_buffer(blob, target.width, options);
-    if (picture.interpretation() != VIPS_INTERPRETATION_sRGB)
-        picture = picture.colourspace(VIPS_INTERPRETATION_sRGB);
-    if (picture.has_alpha())
-        picture = picture.flatten(VImage::option()->set("background", std::vector<double>{255, 255, 255}));
+    VImage picture = fittedSrgbPicture(blob, header, target, failOn);
     if (picture.bands() == 1) picture = picture.bandjoin({picture, picture});
     if (picture.bands() > 3) picture = picture.extract_band(0, VImage::option()->set("n", 3));
-    if (picture.format() != VIPS_FORMAT_UCHAR) picture = picture.cast(VIPS_FORMAT_UCHAR);
     picture = picture.copy_memory();
     if (flat) *flat = picture.max() == picture.min();
 

@@ -12,6 +12,7 @@
 #include "imaging/picture_damage.h"
 #include "imaging/picture_file.h"
 #include "imaging/thumbnail_geometry.h"
+#include "imaging/vips_fitted.h"
 #include "imaging/vips_runtime.h"
 
 namespace quillaby::imaging {
@@ -126,22 +127,8 @@ EncodedPicture thumbnail(const PictureFile& file, const std::vector<unsigned cha
     if (vips_image_get_orientation_swap(header.get_image())) std::swap(upright.width, upright.height);
     const PixelSize target = fitLongSide(upright, longSide);
 
-    // From a buffer, the loader's own options reach it only through the option string.
-    auto* options =
-        VImage::option()
-            ->set("height", target.height)
-            ->set("size", VIPS_SIZE_FORCE)
-            ->set("option_string", failOn == VIPS_FAIL_ON_NONE ? "fail_on=none" : "fail_on=error");
-    // An embedded profile is only honoured when there is a profile to convert to. Without one
-    // the pixels are taken as sRGB already (CMYK is converted in any case).
-    if (header.get_typeof(VIPS_META_ICC_NAME) != 0) options->set("export_profile", "srgb");
     const Blob blob(bytes);
-    VImage picture = VImage::thumbnail_buffer(blob.blob, target.width, options);
-    if (picture.interpretation() != VIPS_INTERPRETATION_sRGB)
-        picture = picture.colourspace(VIPS_INTERPRETATION_sRGB);
-    if (picture.has_alpha())
-        picture = picture.flatten(VImage::option()->set("background", std::vector<double>{255, 255, 255}));
-    if (picture.format() != VIPS_FORMAT_UCHAR) picture = picture.cast(VIPS_FORMAT_UCHAR);
+    VImage picture = fittedSrgbPicture(blob.blob, header, target, failOn);
     vips_image_set_progress(picture.get_image(), TRUE);
     g_signal_connect(picture.get_image(), "eval", G_CALLBACK(stopWhenCancelled),
                      const_cast<PictureFile*>(&file));
