@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "imaging/memory_gate.h"
 #include "imaging/picture_damage.h"
 #include "imaging/picture_reducer.h"
+#include "imaging/resampler.h"
 #include "imaging/srgb_converter.h"
 #include "imaging/thumbnail_geometry.h"
 
@@ -159,12 +161,208 @@ bool convertColour(heif_image_handle* source, heif_image_handle* primary, Decode
     return true;
 }
 
+// The YCbCr-to-RGB weights of a picture's matrix coefficients (H.273): luma weights of red and
+// blue, and whether its samples use the full range of their bits.
+struct YcbcrMatrix {
+    float kr = 0.299f;
+    float kb = 0.114f;
+    bool fullRange = true;
+};
+
+// The matrix of the decoded picture, else of its handle's colour description; without one, the
+// BT.601 full-range matrix libheif itself assumes. Nothing when the samples are not YCbCr at all.
+std::optional<YcbcrMatrix> matrixOf(const heif_image* image, heif_image_handle* handle) {
+    heif_color_profile_nclx* nclx = nullptr;
+    if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok || !nclx) {
+        nclx = nullptr;
+        if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok) nclx = nullptr;
+    }
+    YcbcrMatrix matrix;
+    if (!nclx) return matrix;
+    const int coefficients = nclx->matrix_coefficients;
+    matrix.fullRange = nclx->full_range_flag != 0;
+    heif_nclx_color_profile_free(nclx);
+    switch (coefficients) {
+        case 0:  // GBR: the planes hold colours, not luma and chroma
+            return std::nullopt;
+        case 1:
+            return YcbcrMatrix{0.2126f, 0.0722f, matrix.fullRange};
+        case 9:
+        case 10:
+            return YcbcrMatrix{0.2627f, 0.0593f, matrix.fullRange};
+        default:
+            return matrix;
+    }
+}
+
+// YCbCr to RGB in 16.16 fixed point, one table per term, as JPEG decoders do it.
+class YcbcrToRgb {
+public:
+    explicit YcbcrToRgb(const YcbcrMatrix& matrix) {
+        const double kg = 1 - matrix.kr - matrix.kb;
+        const double lumaScale = matrix.fullRange ? 1.0 : 255.0 / 219.0;
+        const double chromaScale = matrix.fullRange ? 1.0 : 255.0 / 224.0;
+        const double lumaOffset = matrix.fullRange ? 0.0 : 16.0;
+        constexpr double kOne = 1 << 16;
+        for (int i = 0; i < 256; ++i) {
+            const double c = (i - 128) * chromaScale;
+            m_luma[i] = static_cast<int>(std::lround((i - lumaOffset) * lumaScale * kOne)) + (1 << 15);
+            m_crToR[i] = static_cast<int>(std::lround(2 * (1 - matrix.kr) * c * kOne));
+            m_cbToB[i] = static_cast<int>(std::lround(2 * (1 - matrix.kb) * c * kOne));
+            m_cbToG[i] = static_cast<int>(std::lround(-2 * matrix.kb * (1 - matrix.kb) / kg * c * kOne));
+            m_crToG[i] = static_cast<int>(std::lround(-2 * matrix.kr * (1 - matrix.kr) / kg * c * kOne));
+        }
+    }
+    void operator()(unsigned char y, unsigned char cb, unsigned char cr, unsigned char* rgb) const {
+        const int luma = m_luma[y];
+        rgb[0] = clamp(luma + m_crToR[cr]);
+        rgb[1] = clamp(luma + m_cbToG[cb] + m_crToG[cr]);
+        rgb[2] = clamp(luma + m_cbToB[cb]);
+    }
+
+private:
+    static unsigned char clamp(int fixed) { return static_cast<unsigned char>(std::clamp(fixed >> 16, 0, 255)); }
+    std::array<int, 256> m_luma{}, m_crToR{}, m_cbToB{}, m_cbToG{}, m_crToG{};
+};
+
+// One plane of a decoded picture, averaged down onto a grid of outWidth x outHeight cells that
+// each stand for factor x factor pixels of the picture; a plane subsampled by 2 (chroma) covers
+// each cell with half as many samples, or shares one sample between two cells. Samples deeper
+// than 8 bits are brought to 8.
+template <typename Sample>
+std::vector<unsigned char> shrinkPlane(const unsigned char* data, int width, int height, size_t stride,
+                                       int bits, int shiftX, int shiftY, int factor, int outWidth,
+                                       int outHeight) {
+    std::vector<int> firstX(static_cast<size_t>(outWidth) + 1);
+    for (int ox = 0; ox <= outWidth; ++ox) firstX[ox] = std::min(width, (ox * factor) >> shiftX);
+    std::vector<unsigned char> out(static_cast<size_t>(outWidth) * outHeight);
+    std::vector<uint32_t> sums(static_cast<size_t>(outWidth));
+    const int down = bits - 8;
+    for (int oy = 0; oy < outHeight; ++oy) {
+        const int y0 = std::min(height - 1, (oy * factor) >> shiftY);
+        const int y1 = std::clamp(((oy + 1) * factor) >> shiftY, y0 + 1, height);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int y = y0; y < y1; ++y) {
+            const auto* row = reinterpret_cast<const Sample*>(data + static_cast<size_t>(y) * stride);
+            for (int ox = 0; ox < outWidth; ++ox) {
+                const int x0 = std::min(width - 1, firstX[ox]);
+                const int x1 = std::max(x0 + 1, firstX[ox + 1]);
+                uint32_t sum = 0;
+                for (int x = x0; x < x1; ++x) sum += row[x];
+                sums[ox] += sum;
+            }
+        }
+        unsigned char* dst = out.data() + static_cast<size_t>(oy) * outWidth;
+        for (int ox = 0; ox < outWidth; ++ox) {
+            const int x0 = std::min(width - 1, firstX[ox]);
+            const uint32_t count = uint32_t(y1 - y0) * uint32_t(std::max(x0 + 1, firstX[ox + 1]) - x0);
+            const uint32_t mean = (sums[ox] + count / 2) / count;
+            dst[ox] = static_cast<unsigned char>(std::min<uint32_t>(255, down > 0 ? (mean + (1u << (down - 1))) >> down : mean));
+        }
+    }
+    return out;
+}
+
+std::vector<unsigned char> shrinkPlane(const heif_image* image, heif_channel channel, int shiftX, int shiftY,
+                                       int factor, int outWidth, int outHeight) {
+    int stride = 0;
+    const unsigned char* data = heif_image_get_plane_readonly(image, channel, &stride);
+    const int width = heif_image_get_width(image, channel);
+    const int height = heif_image_get_height(image, channel);
+    const int bits = heif_image_get_bits_per_pixel_range(image, channel);
+    if (bits > 8)
+        return shrinkPlane<uint16_t>(data, width, height, static_cast<size_t>(stride), bits, shiftX, shiftY,
+                                     factor, outWidth, outHeight);
+    return shrinkPlane<uint8_t>(data, width, height, static_cast<size_t>(stride), 8, shiftX, shiftY, factor,
+                                outWidth, outHeight);
+}
+
+// One plane filtered to target, covering extentX x extentY of its samples; deeper samples are
+// first brought to 8 bits.
+std::vector<unsigned char> resizePlane(const heif_image* image, heif_channel channel, double extentX,
+                                       double extentY, PixelSize target) {
+    int stride = 0;
+    const unsigned char* data = heif_image_get_plane_readonly(image, channel, &stride);
+    const int width = heif_image_get_width(image, channel);
+    const int height = heif_image_get_height(image, channel);
+    std::vector<unsigned char> narrowed;
+    if (heif_image_get_bits_per_pixel_range(image, channel) > 8) {
+        narrowed = shrinkPlane(image, channel, 0, 0, 1, width, height);
+        data = narrowed.data();
+        stride = width;
+    }
+    std::vector<unsigned char> out(static_cast<size_t>(target.width) * target.height);
+    Resampler resampler;
+    resampler.resize(data, width, height, static_cast<size_t>(stride), 1, std::min<double>(extentX, width),
+                     std::min<double>(extentY, height), out.data(), target.width, target.height);
+    return out;
+}
+
+// Decodes one picture without alpha in the decoder's own 4:2:0 YCbCr and reduces the planes before
+// turning them into RGB: the colour conversion of a whole 12 MP photo, and the interleaved copy it
+// would make, cost a quarter of the decode. Nothing when the picture is no such YCbCr picture.
+std::optional<bool> decodeReducedYcbcr(heif_image_handle* source, const heif_decoding_options* options,
+                                       PixelSize target, DecodedPhoto& photo) {
+    heif_image* raw = nullptr;
+    const heif_error error = heif_decode_image(source, &raw, heif_colorspace_YCbCr, heif_chroma_420, options);
+    std::unique_ptr<heif_image, ImageFree> image(raw);
+    if (error.code == heif_error_Unsupported_feature && error.subcode == heif_suberror_Unsupported_color_conversion)
+        return std::nullopt;
+    if (error.code != heif_error_Ok || !image) {
+        photo.error = reason(error);
+        return false;
+    }
+    const std::optional<YcbcrMatrix> matrix = matrixOf(image.get(), source);
+    const int width = heif_image_get_width(image.get(), heif_channel_Y);
+    const int height = heif_image_get_height(image.get(), heif_channel_Y);
+    if (!matrix || heif_image_get_chroma_format(image.get()) != heif_chroma_420 || width <= 0 || height <= 0 ||
+        !heif_image_has_channel(image.get(), heif_channel_Cb) || !heif_image_has_channel(image.get(), heif_channel_Cr))
+        return std::nullopt;
+    if (heif_image_get_decoding_warnings(image.get(), 0, nullptr, 1) > 0)
+        photo.warning = damageWarning(Damage::CorruptData);
+
+    const int factor = std::max(1, std::min(width / target.width, height / target.height) / 2);
+    const int shrunkWidth = (width + factor - 1) / factor;
+    const int shrunkHeight = (height + factor - 1) / factor;
+    const YcbcrToRgb convert(*matrix);
+    std::vector<unsigned char> luma, cb, cr;
+    if (factor == 1) {
+        // Little to reduce: each plane is filtered straight to the target, so that no RGB copy
+        // of the whole photo is made.
+        luma = resizePlane(image.get(), heif_channel_Y, width, height, target);
+        cb = resizePlane(image.get(), heif_channel_Cb, width / 2.0, height / 2.0, target);
+        cr = resizePlane(image.get(), heif_channel_Cr, width / 2.0, height / 2.0, target);
+        image.reset();
+        photo.rgb.resize(luma.size() * 3);
+        for (size_t i = 0; i < luma.size(); ++i) convert(luma[i], cb[i], cr[i], &photo.rgb[i * 3]);
+    } else {
+        luma = shrinkPlane(image.get(), heif_channel_Y, 0, 0, factor, shrunkWidth, shrunkHeight);
+        cb = shrinkPlane(image.get(), heif_channel_Cb, 1, 1, factor, shrunkWidth, shrunkHeight);
+        cr = shrinkPlane(image.get(), heif_channel_Cr, 1, 1, factor, shrunkWidth, shrunkHeight);
+        image.reset();
+        std::vector<unsigned char> rgb(luma.size() * 3);
+        for (size_t i = 0; i < luma.size(); ++i) convert(luma[i], cb[i], cr[i], &rgb[i * 3]);
+        photo.rgb.resize(static_cast<size_t>(target.width) * target.height * 3);
+        Resampler resampler;
+        resampler.resize(rgb.data(), shrunkWidth, shrunkHeight, static_cast<size_t>(shrunkWidth) * 3, 3,
+                         double(width) / factor, double(height) / factor, photo.rgb.data(), target.width,
+                         target.height);
+    }
+    photo.width = target.width;
+    photo.height = target.height;
+    return true;
+}
+
 // Decodes one image (the photo or its thumbnail) and reduces it to target.
 bool decodeInto(heif_image_handle* source, PixelSize target, DecodedPhoto& photo) {
     std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
     options->ignore_transformations = 0;
     options->convert_hdr_to_8bit = 1;
     const bool alpha = heif_image_handle_has_alpha_channel(source) != 0;
+    if (!alpha) {
+        if (const std::optional<bool> done = decodeReducedYcbcr(source, options.get(), target, photo)) return *done;
+        photo.warning.clear();
+    }
     heif_image* raw = nullptr;
     const heif_error error =
         heif_decode_image(source, &raw, heif_colorspace_RGB,

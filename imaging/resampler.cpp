@@ -93,6 +93,8 @@ void Resampler::resize(const uint8_t* src, int srcWidth, int srcHeight, size_t s
         uint8_t* out = dst + static_cast<size_t>(y) * dstWidth * channels;
         if (channels == 4) {
             filterAcross<4>(out, dstWidth);
+        } else if (channels == 1) {
+            filterAcross<1>(out, dstWidth);
         } else {
             filterAcross<3>(out, dstWidth);
         }

@@ -4,6 +4,10 @@
 #include "imaging/photo_decoder.h"
 
 #include <gtest/gtest.h>
+#include <libheif/heif.h>
+
+#include <cstdlib>
+#include <memory>
 
 #include <string>
 
@@ -113,6 +117,45 @@ TEST(PhotoDecoderTest, EachKindGivesItsUprightColours) {
         for (const auto& [at, expected] : spots)
             EXPECT_LE(test::colourDistance(pixelOf(photo, at.first, at.second), expected), c.tolerance)
                 << "at " << at.first << "," << at.second;
+    }
+}
+
+// HEIC photos are reduced in the decoder's own YCbCr before they become RGB: at full size the
+// pixels are libheif's own conversion, but for rounding and the chroma filtered where colours meet.
+TEST(PhotoDecoderTest, HeicYcbcrPathMatchesLibheifConversion) {
+    for (const char* name : {"heic-without-thumbnail.heic", "heic-rotated-90.heic"}) {
+        SCOPED_TRACE(name);
+        core::Result<std::string> file = core::readSmallFile(fixture(name), 1 << 20);
+        ASSERT_TRUE(file);
+        std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), heif_context_free);
+        ASSERT_EQ(heif_context_read_from_memory(context.get(), file->data(), file->size(), nullptr).code,
+                  heif_error_Ok);
+        heif_image_handle* handle = nullptr;
+        ASSERT_EQ(heif_context_get_primary_image_handle(context.get(), &handle).code, heif_error_Ok);
+        heif_image* image = nullptr;
+        ASSERT_EQ(heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr).code,
+                  heif_error_Ok);
+        int stride = 0;
+        const uint8_t* expected = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+        const int width = heif_image_get_width(image, heif_channel_interleaved);
+        const int height = heif_image_get_height(image, heif_channel_interleaved);
+
+        const DecodedPhoto photo = decodePhotoBytes(*file, 1 << 20);
+        ASSERT_TRUE(photo.ok()) << photo.error;
+        ASSERT_EQ((PixelSize{photo.width, photo.height}), (PixelSize{width, height}));
+        size_t far = 0, total = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width * 3; ++x) {
+                const int difference = std::abs(int(photo.rgb[size_t(y) * width * 3 + x]) -
+                                                int(expected[size_t(y) * stride + x]));
+                total += static_cast<size_t>(difference);
+                far += difference > 3;
+            }
+        const double values = double(width) * height * 3;
+        EXPECT_LT(double(total) / values, 0.6);
+        EXPECT_LT(double(far) / values, 0.05);  // a wrong matrix moves whole quadrants
+        heif_image_release(image);
+        heif_image_handle_release(handle);
     }
 }
 
