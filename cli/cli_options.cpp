@@ -202,8 +202,8 @@ Options (for this run only; the settings file is read, never written):
                           placeholder's, and no other photo or movie shares its
                           name (a.jpg beside a.gif or a.avi). The index image is
                           current under the same rule when it was made from the
-                          photo chosen now. What an --update run writes is byte
-                          for byte what a full run would write.
+                          photo chosen now. What an --update run writes is
+                          byte for byte what a full run would write.
   --movie-copies          make an H.264 copy (at most 1080p) of each movie whose
                           picture no browser plays (HEVC, MPEG-2, ...) and link it;
                           costs about 2 CPU-seconds per second of 4K video
