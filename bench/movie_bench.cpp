@@ -4,8 +4,12 @@
 //   movie_bench remux MOVIE OUT.mp4
 //   movie_bench copy MOVIE OUT.mp4
 //   movie_bench facts MOVIE
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "imaging/movie_file.h"
@@ -17,8 +21,27 @@ using namespace quillaby::imaging;
 
 namespace {
 
+double cpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+long residentMb() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
 int poster(const std::string& movie, int longSide, const char* out) {
+    // The poster's own cost, apart from starting a process that links every library of ours.
+    const long before = residentMb();
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuMs();
     auto made = makeMoviePoster(movie, longSide);
+    std::fprintf(stderr, "poster alone: %.0f ms wall, %.0f ms CPU; peak %ld MB, %ld MB before it\n",
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+                 cpuMs() - cpuStart, residentMb(), before);
     if (!made) {
         std::fprintf(stderr, "%s\n", made.error().c_str());
         return 1;

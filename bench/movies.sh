@@ -4,7 +4,8 @@
 # Makes a 10 s 4K H.264 clip and a 10 s 4K HEVC clip (30 fps, AAC sound, a keyframe every second
 # as phone cameras write them; LONG_GOP=1 leaves the encoders' 8 s default) in a temporary folder,
 # then prints for each: the poster frame's wall time (median of RUNS) and peak memory, in-process
-# (movie_bench) and by `ffmpeg -ss 1 -i X -frames:v 1`; and for HEVC the 1080p browser copy's
+# (movie_bench, and its own figure for the poster apart from starting the process) and by
+# `ffmpeg -ss 1 -i X -frames:v 1`; and for HEVC the 1080p browser copy's
 # CPU seconds per second of video and peak memory. Needs ffmpeg with libx264 and libx265 and
 # GNU time (/usr/bin/time).
 set -euo pipefail
@@ -40,6 +41,7 @@ measure() {
 
 for clip in h264.mp4 hevc.mov; do
     echo "poster 4K ${clip%.*}, in-process:    $(measure "$TOOL" poster "$T/$clip" 160)"
+    echo "  the same, $("$TOOL" poster "$T/$clip" 160 2>&1 >/dev/null)"
     echo "poster 4K ${clip%.*}, ffmpeg program: $(measure ffmpeg -y -ss 1 -i "$T/$clip" -frames:v 1 -s 160x90 "$T/p.jpg")"
 done
 
