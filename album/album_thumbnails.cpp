@@ -1,12 +1,31 @@
 #include "album/album_thumbnails.h"
 
+#include <vector>
+
 #include "album/current_thumbnails.h"
 #include "album/index_image_source.h"
 #include "album/workspace.h"
 #include "core/file_kinds.h"
+#include "imaging/index_image.h"
 #include "imaging/thumbnail_freshness.h"
 
 namespace quillaby::album {
+
+namespace {
+
+// An index image is kept under the rule of thumbnails when it names the photo chosen now: a
+// choice changed in the details, or a first photo gone, makes it again.
+bool isIndexImageCurrent(const AlbumJob& job, int longSide) {
+    const std::string& source = job.details.indexImageSource;
+    const std::string& target = job.layout.collection->indexImage;
+    if (imaging::indexImageSourceName(target) != source) return false;
+    const std::string path = job.imageFolder + source;
+    const core::FileKind* kind = core::kindOfName(source);
+    if (kind && !kind->classic) return imaging::isPictureCurrent(target, {path}, longSide);
+    return imaging::isThumbnailCurrent(target, path, {path}, longSide);
+}
+
+}  // namespace
 
 std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
     const AlbumLayout& layout = job.layout;
@@ -43,7 +62,11 @@ std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
     thumbnails.damagedPlaceholder = damagedPhotoPath(job.applicationFolder);
     thumbnails.thumbnailSize = job.settings.thumbnailSize;
     thumbnails.indexImageLongSide = imaging::indexImageLongSide(job.settings.indexImageSize);
-    if (job.keepCurrentThumbnails) keepCurrentThumbnails(thumbnails, job.imageFolder);
+    if (job.keepCurrentThumbnails) {
+        keepCurrentThumbnails(thumbnails, job.imageFolder);
+        if (!source.empty() && isIndexImageCurrent(job, thumbnails.indexImageLongSide))
+            thumbnails.indexImage.reset();
+    }
     return thumbnails;
 }
 

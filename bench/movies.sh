@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # movies.sh -- poster frames and browser copies of 4K movies, beside the ffmpeg program.
 #   bench/movies.sh [BUILD_DIR] [RUNS]
-# Makes a 10 s 4K H.264 clip and a 10 s 4K HEVC clip (30 fps, AAC sound) in a temporary folder,
+# Makes a 10 s 4K H.264 clip and a 10 s 4K HEVC clip (30 fps, AAC sound, a keyframe every second
+# as phone cameras write them; LONG_GOP=1 leaves the encoders' 8 s default) in a temporary folder,
 # then prints for each: the poster frame's wall time (median of RUNS) and peak memory, in-process
 # (movie_bench) and by `ffmpeg -ss 1 -i X -frames:v 1`; and for HEVC the 1080p browser copy's
 # CPU seconds per second of video and peak memory. Needs ffmpeg with libx264 and libx265 and
@@ -15,11 +16,13 @@ T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 
 src="testsrc2=s=3840x2160:r=30:d=10"
+gop=(-g 30)
+[ "${LONG_GOP:-0}" = 1 ] && gop=()
 snd="sine=frequency=440:duration=10"
 ffmpeg -hide_banner -loglevel error -f lavfi -i "$src" -f lavfi -i "$snd" -c:v libx264 -preset veryfast \
-    -crf 23 -pix_fmt yuv420p -c:a aac "$T/h264.mp4"
+    "${gop[@]}" -crf 23 -pix_fmt yuv420p -c:a aac "$T/h264.mp4"
 ffmpeg -hide_banner -loglevel error -f lavfi -i "$src" -f lavfi -i "$snd" -c:v libx265 -preset ultrafast \
-    -crf 26 -pix_fmt yuv420p -x265-params log-level=none -tag:v hvc1 -c:a aac "$T/hevc.mov"
+    "${gop[@]}" -crf 26 -pix_fmt yuv420p -x265-params log-level=none -tag:v hvc1 -c:a aac "$T/hevc.mov"
 
 # measure COMMAND...: "<median wall ms> <peak MB> <CPU s>" over RUNS runs.
 measure() {

@@ -193,15 +193,17 @@ Options (for this run only; the settings file is read, never written):
   --style NAME|PATH       album style by name (as in the style list) or .htm path
   --index-source FILE     photo of the folder to make the album's index image from
   --update                make only the thumbnails that are not current and leave
-                          the others untouched (album, thumbnails, queue); pages and the
-                          index image are made as usual. A thumbnail is current
+                          the others untouched (album, thumbnails, queue); pages are
+                          made as usual. A thumbnail is current
                           when it is a complete JPEG of exactly the size the
                           thumbnail size gives for its photo (upright) or movie
                           placeholder, newer than the photo's last change
                           (modified or replaced), or than the movie's and the
                           placeholder's, and no other photo or movie shares its
-                          name (a.jpg beside a.gif or a.avi). What an --update
-                          run writes is byte for byte what a full run would write.
+                          name (a.jpg beside a.gif or a.avi). The index image is
+                          current under the same rule when it was made from the
+                          photo chosen now. What an --update run writes is
+                          byte for byte what a full run would write.
   --movie-copies          make an H.264 copy (at most 1080p) of each movie whose
                           picture no browser plays (HEVC, MPEG-2, ...) and link it;
                           costs about 2 CPU-seconds per second of 4K video

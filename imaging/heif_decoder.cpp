@@ -221,7 +221,9 @@ public:
     }
 
 private:
-    static unsigned char clamp(int fixed) { return static_cast<unsigned char>(std::clamp(fixed >> 16, 0, 255)); }
+    static unsigned char clamp(int fixed) {
+        return static_cast<unsigned char>(std::clamp(fixed >> 16, 0, 255));
+    }
     std::array<int, 256> m_luma{}, m_crToR{}, m_cbToB{}, m_cbToG{}, m_crToG{};
 };
 
@@ -257,7 +259,8 @@ std::vector<unsigned char> shrinkPlane(const unsigned char* data, int width, int
             const int x0 = std::min(width - 1, firstX[ox]);
             const uint32_t count = uint32_t(y1 - y0) * uint32_t(std::max(x0 + 1, firstX[ox + 1]) - x0);
             const uint32_t mean = (sums[ox] + count / 2) / count;
-            dst[ox] = static_cast<unsigned char>(std::min<uint32_t>(255, down > 0 ? (mean + (1u << (down - 1))) >> down : mean));
+            dst[ox] = static_cast<unsigned char>(
+                std::min<uint32_t>(255, down > 0 ? (mean + (1u << (down - 1))) >> down : mean));
         }
     }
     return out;
@@ -306,7 +309,8 @@ std::optional<bool> decodeReducedYcbcr(heif_image_handle* source, const heif_dec
     heif_image* raw = nullptr;
     const heif_error error = heif_decode_image(source, &raw, heif_colorspace_YCbCr, heif_chroma_420, options);
     std::unique_ptr<heif_image, ImageFree> image(raw);
-    if (error.code == heif_error_Unsupported_feature && error.subcode == heif_suberror_Unsupported_color_conversion)
+    if (error.code == heif_error_Unsupported_feature &&
+        error.subcode == heif_suberror_Unsupported_color_conversion)
         return std::nullopt;
     if (error.code != heif_error_Ok || !image) {
         photo.error = reason(error);
@@ -315,8 +319,9 @@ std::optional<bool> decodeReducedYcbcr(heif_image_handle* source, const heif_dec
     const std::optional<YcbcrMatrix> matrix = matrixOf(image.get(), source);
     const int width = heif_image_get_width(image.get(), heif_channel_Y);
     const int height = heif_image_get_height(image.get(), heif_channel_Y);
-    if (!matrix || heif_image_get_chroma_format(image.get()) != heif_chroma_420 || width <= 0 || height <= 0 ||
-        !heif_image_has_channel(image.get(), heif_channel_Cb) || !heif_image_has_channel(image.get(), heif_channel_Cr))
+    if (!matrix || heif_image_get_chroma_format(image.get()) != heif_chroma_420 || width <= 0 ||
+        height <= 0 || !heif_image_has_channel(image.get(), heif_channel_Cb) ||
+        !heif_image_has_channel(image.get(), heif_channel_Cr))
         return std::nullopt;
     if (heif_image_get_decoding_warnings(image.get(), 0, nullptr, 1) > 0)
         photo.warning = damageWarning(Damage::CorruptData);
@@ -360,7 +365,8 @@ bool decodeInto(heif_image_handle* source, PixelSize target, DecodedPhoto& photo
     options->convert_hdr_to_8bit = 1;
     const bool alpha = heif_image_handle_has_alpha_channel(source) != 0;
     if (!alpha) {
-        if (const std::optional<bool> done = decodeReducedYcbcr(source, options.get(), target, photo)) return *done;
+        if (const std::optional<bool> done = decodeReducedYcbcr(source, options.get(), target, photo))
+            return *done;
         photo.warning.clear();
     }
     heif_image* raw = nullptr;

@@ -37,6 +37,7 @@ public:
         int damaged = 0;
         std::string damage;
         bool draining = false;
+        int64_t reachedAt = AV_NOPTS_VALUE;
         while (true) {
             if (m_file.cancelled()) return core::Failure{"cancelled"};
             if (!draining) {
@@ -48,8 +49,21 @@ public:
                     av_packet_unref(packet.get());
                     continue;
                 } else {
+                    // Once the wanted time is reached, only the frames shown before the one
+                    // that reached it are still needed; at the next packet after them the
+                    // decoder gives up the frames it holds back for reordering at once, rather
+                    // than after decoding (and allocating) a few more whole frames.
+                    if (reachedAt != AV_NOPTS_VALUE && packet->pts != AV_NOPTS_VALUE &&
+                        packet->pts >= reachedAt) {
+                        av_packet_unref(packet.get());
+                        draining = true;
+                        avcodec_send_packet(m_decoder, nullptr);
+                        continue;
+                    }
                     const bool early = packet->pts != AV_NOPTS_VALUE &&
                                        packet->pts + std::max<int64_t>(packet->duration, 1) <= wanted;
+                    if (packet->pts != AV_NOPTS_VALUE && !early && reachedAt == AV_NOPTS_VALUE)
+                        reachedAt = packet->pts;
                     m_decoder->skip_frame = early ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
                     const int sent = avcodec_send_packet(m_decoder, packet.get());
                     av_packet_unref(packet.get());

@@ -5,9 +5,10 @@
 
 namespace quillaby::imaging {
 
-// Scales 8-bit pictures of 1 (one plane), 3 (RGB) or 4 (CMYK) interleaved channels with a Lanczos-3 filter, widened by the
-// scale factor when reducing so that it low-passes before it samples (no aliasing). Separable: each output
-// row is filtered down the columns first, then across. Keeps its tables and one row of scratch between calls.
+// Scales 8-bit pictures of 1 (one plane), 3 (RGB) or 4 (CMYK) interleaved channels with a Lanczos-3 filter,
+// widened by the scale factor when reducing so that it low-passes before it samples (no aliasing). Separable:
+// each output row is filtered down the columns first, then across. Keeps its tables and one row of scratch
+// between calls.
 class Resampler {
 public:
     // src holds srcHeight rows of srcWidth pixels, stride bytes apart. extentX/Y is the width and

@@ -152,6 +152,7 @@ struct UpdateCase {
     std::set<std::string> remade;  // the thumbnail files the update writes
     int made;
     int kept;
+    bool indexImageRemade = false;
 };
 
 void PrintTo(const UpdateCase& row, std::ostream* out) { *out << row.name; }
@@ -167,6 +168,7 @@ TEST_P(ThumbnailUpdateTest, MakesWhatIsNotCurrentAndWritesWhatAFullRunWrites) {
     waitForFileClockPast(m_temp.path());
     ASSERT_TRUE(compile(false, 160).ok());
     const auto before = identities(trip() + "/index");
+    const auto indexImagesBefore = identities(collection() + "/Album/img");
     if (row.change) row.change(trip(), m_app);
 
     const AlbumResult updated = compile(true, row.thumbnailSize);
@@ -179,6 +181,8 @@ TEST_P(ThumbnailUpdateTest, MakesWhatIsNotCurrentAndWritesWhatAFullRunWrites) {
         if (old == before.end() || !(old->second == identity)) written.insert(name);
     }
     EXPECT_EQ(written, row.remade);
+    EXPECT_EQ(!(identities(collection() + "/Album/img").at("Trip.jpg") == indexImagesBefore.at("Trip.jpg")),
+              row.indexImageRemade);
 
     const auto afterUpdate = contents(collection());
     ASSERT_TRUE(compile(false, row.thumbnailSize).ok());
@@ -207,6 +211,13 @@ void addSharers(const std::string& trip, const std::string&) {
     writeBmp(trip + "/a.bmp", 80, 60, 250);
     writeJpeg(trip + "/clip.jpg", 64, 48, 10);
 }
+// The album's details name another photo for the index image.
+void chooseIndexImage(const std::string& trip, const std::string&) {
+    std::string details = readFile(trip + "/info.txt");
+    const size_t third = details.find("\r\n", details.find("\r\n") + 2) + 2;
+    details.replace(third, details.find("\r\n", third) - third, "c.jpg");
+    writeFile(trip + "/info.txt", details);
+}
 void redrawPlaceholder(const std::string&, const std::string& app) {
     writeJpeg(app + "/AVI.jpg", 64, 48, 90);
 }
@@ -226,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"NothingChanged", {}, {}, 160, {}, 0, 6},
         UpdateCase{"PhotoEdited", {}, editPhoto, 160, {"b.jpg"}, 1, 5},
         UpdateCase{"PhotoReplacedByAnOlderCopy", {}, replaceByOlderCopy, 160, {"c.jpg"}, 1, 5},
-        UpdateCase{"PhotoDeletedAnotherAdded", {}, deleteOneAddAnother, 160, {"n.jpg"}, 1, 5},
+        UpdateCase{"PhotoDeletedAnotherAdded", {}, deleteOneAddAnother, 160, {"n.jpg"}, 1, 5, true},
+        UpdateCase{"IndexImageChosen", {}, chooseIndexImage, 160, {}, 0, 6, true},
         UpdateCase{"ThumbnailSizeChanged", {}, {}, 120, kEveryThumbnail, 6, 0},
         UpdateCase{"ThumbnailTruncated", {}, truncateThumbnail, 160, {"b.jpg"}, 1, 5},
         UpdateCase{"ThumbnailNameShared", addSharers, {}, 160, {"a.jpg", "clip.jpg"}, 4, 4},
@@ -235,6 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
             "MovieInPlaceOfAPhoto", addPlaceholderSizedPhoto, movieInPlaceOfPhoto, 160, {"old.jpg"}, 1, 6}),
     [](const ::testing::TestParamInfo<UpdateCase>& row) { return std::string(row.param.name); });
 
+// The index image (of a.jpg, current) is kept too.
 TEST_F(UpdateFixture, ProgressCountsOnlyThePicturesMade) {
     fillTrip();
     waitForFileClockPast(m_temp.path());
@@ -249,8 +262,7 @@ TEST_F(UpdateFixture, ProgressCountsOnlyThePicturesMade) {
     EXPECT_EQ(host.percents, (std::vector<int>{0, 50, 100}));
     EXPECT_EQ(host.statuses,
               (std::vector<std::string>{"Creating Thumbnails...", "Creating Thumbnails... 2 to make, 4 kept",
-                                        "Creating Thumbnails... b.jpg", "Creating Thumbnails... c.jpg",
-                                        "Creating Index Image... a.jpg"}));
+                                        "Creating Thumbnails... b.jpg", "Creating Thumbnails... c.jpg"}));
     EXPECT_EQ(host.mainStatuses, (std::vector<std::string>{"Thumbnails created!"}));
 }
 

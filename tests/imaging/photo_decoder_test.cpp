@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <memory>
-
 #include <string>
 
 #include "core/atomic_file.h"
@@ -127,14 +126,16 @@ TEST(PhotoDecoderTest, HeicYcbcrPathMatchesLibheifConversion) {
         SCOPED_TRACE(name);
         core::Result<std::string> file = core::readSmallFile(fixture(name), 1 << 20);
         ASSERT_TRUE(file);
-        std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), heif_context_free);
+        std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(),
+                                                                       heif_context_free);
         ASSERT_EQ(heif_context_read_from_memory(context.get(), file->data(), file->size(), nullptr).code,
                   heif_error_Ok);
         heif_image_handle* handle = nullptr;
         ASSERT_EQ(heif_context_get_primary_image_handle(context.get(), &handle).code, heif_error_Ok);
         heif_image* image = nullptr;
-        ASSERT_EQ(heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr).code,
-                  heif_error_Ok);
+        ASSERT_EQ(
+            heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr).code,
+            heif_error_Ok);
         int stride = 0;
         const uint8_t* expected = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
         const int width = heif_image_get_width(image, heif_channel_interleaved);
