@@ -125,6 +125,22 @@ std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
     return std::nullopt;
 }
 
+// The question that ends an album run. The skinned box has room for about six lines: with more to
+// say, the remarks are short (the failures were told in full just before, the closing note is whole
+// in the status line) and the path follows its heading without a blank line.
+std::string closingQuestion(const std::string& shownPath, const std::string& missing,
+                            int moviesOutsideBrowser) {
+    std::string remarks = missing.empty() ? "" : missing + ".";
+    if (moviesOutsideBrowser > 0)
+        remarks += (remarks.empty() ? "" : " ") + std::to_string(moviesOutsideBrowser) +
+                   (moviesOutsideBrowser == 1 ? " movie plays" : " movies play") +
+                   " only outside a browser; the options can make copies.";
+    const std::string heading = "Your photo album has been created:";
+    const std::string question = "Would you like to view it now?";
+    if (remarks.empty()) return heading + "\n\n" + shownPath + "\n\n" + question;
+    return heading + "\n" + shownPath + "\n\n" + remarks + "\n\n" + question;
+}
+
 // Nothing is made for such a folder, not even its thumbnails: the album could never be complete.
 core::JobResult indexFolderStop(const AlbumLayout& layout, core::JobHost& host) {
     const std::string& name = layout.folderName;
@@ -142,7 +158,14 @@ core::JobResult indexFolderStop(const AlbumLayout& layout, core::JobHost& host) 
 AlbumResult compileAlbum(const AlbumJob& requested, core::JobHost& host) {
     AlbumResult result;
     result.styleUsed = requested.details.stylePath;
+    // What failed in the thumbnails, told once as the run ends, however it ends but by a cancel.
+    std::string failures;
+    auto tellFailures = [&] {
+        if (!failures.empty()) host.showWarning(failures);
+        failures.clear();
+    };
     auto end = [&](const core::JobResult& outcome) {
+        if (outcome.status != core::JobResult::Status::Cancelled) tellFailures();
         result.status = outcome.status;
         result.reason = outcome.reason;
         result.failedPictures += outcome.failedPictures;
@@ -171,10 +194,13 @@ AlbumResult compileAlbum(const AlbumJob& requested, core::JobHost& host) {
 
     // Failures of single pictures are counted; a cancel shows after the first cell below.
     if (job.settings.autoThumbnails) {
-        const core::JobResult thumbnails = createThumbnails(job, host, AbandonedFiles::AlreadyRemoved);
+        const core::JobResult thumbnails =
+            createThumbnails(job, host, AbandonedFiles::AlreadyRemoved, &failures);
         result.failedPictures = thumbnails.failedPictures;
         result.thumbnailsMade = thumbnails.thumbnailsMade;
         result.thumbnailsKept = thumbnails.thumbnailsKept;
+        result.closingNote = thumbnails.closingNote;
+        result.moviesOutsideBrowser = thumbnails.moviesOutsideBrowser;
     }
 
     host.pumpEvents();
@@ -209,22 +235,23 @@ AlbumResult compileAlbum(const AlbumJob& requested, core::JobHost& host) {
         if (index.status == core::JobResult::Status::Stopped) return stop(index.reason);
     }
 
-    // A page with failed pictures is never reported as simply created.
+    tellFailures();
+    // A page with failed pictures is never reported as simply created. The closing note follows
+    // in the status line, whole in its tooltip, for a run that asks no question.
     const std::string missing = result.failedPictures == 0
                                     ? ""
                                     : std::to_string(result.failedPictures) +
                                           (result.failedPictures == 1 ? " picture" : " pictures") + " failed";
-    host.setMainStatus(missing.empty() ? "Album created!" : "Album created, " + missing + ".");
+    std::string status = missing.empty() ? "Album created!" : "Album created, " + missing + ".";
+    if (!result.closingNote.empty()) status += " " + result.closingNote;
+    host.setMainStatus(status);
     host.pumpEvents();
 
     if (job.settings.automatedMode) return result;
     const std::string collectionName = lastName(collection->folder);
     const std::string shownPath = (collectionName.empty() ? "" : "/" + collectionName) + "/" +
                                   lastName(collection->albumFolder) + "/" + collection->pageName;
-    if (host.askYesNo(
-            "Your photo album has been created:\n\n" + shownPath +
-            (missing.empty() ? "" : "\n\n" + missing + ": their places show no picture or a placeholder.") +
-            "\n\nWould you like to view it now?"))
+    if (host.askYesNo(closingQuestion(shownPath, missing, result.moviesOutsideBrowser)))
         host.openDocument(collection->albumPage);
     return result;
 }

@@ -71,16 +71,22 @@ std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
 }
 
 std::string failureSummary(const std::string& imageFolder, const core::JobResult& result, size_t pictures) {
-    std::string text = std::to_string(result.failedThumbnails) + " of " + std::to_string(pictures) +
-                       " pictures of the folder \"" + lastName(imageFolder) +
-                       "\" have no thumbnail of their own:\n";
-    for (const std::string& note : result.failureNotes) text += "\n" + note;
-    const size_t unnamed = static_cast<size_t>(result.failedThumbnails) - result.failureNotes.size();
-    if (unnamed > 0) text += "\n... and " + std::to_string(unnamed) + " more.";
+    std::string text;
+    if (result.failedThumbnails > 0) {
+        text = std::to_string(result.failedThumbnails) + " of " + std::to_string(pictures) +
+               " pictures of the folder \"" + lastName(imageFolder) + "\" have no thumbnail of their own:\n";
+        for (const std::string& note : result.failureNotes) text += "\n" + note;
+        const size_t unnamed = static_cast<size_t>(result.failedThumbnails) - result.failureNotes.size();
+        if (unnamed > 0) text += "\n... and " + std::to_string(unnamed) + " more.";
+    }
+    if (!result.indexImageFailure.empty())
+        text += (text.empty() ? "" : "\n\n") + std::string("The album's index image was not saved:\n") +
+                result.indexImageFailure;
     return text;
 }
 
-core::JobResult createThumbnails(const AlbumJob& requested, core::JobHost& host, AbandonedFiles abandoned) {
+core::JobResult createThumbnails(const AlbumJob& requested, core::JobHost& host, AbandonedFiles abandoned,
+                                 std::string* summary) {
     if (!requested.detailsError.empty()) return unreadableDetailsStop(requested, host);
     const AlbumJob job = withUsableIndexImageSource(requested, host);
     const auto thumbnails = thumbnailJob(job);
@@ -89,9 +95,13 @@ core::JobResult createThumbnails(const AlbumJob& requested, core::JobHost& host,
     core::JobResult result = imaging::createThumbnails(*thumbnails, host);
     // One message for the whole run, however many pictures failed; each was reported on its own
     // through host.pictureFailed as it happened.
-    if (result.completed() && result.failedThumbnails > 0)
-        host.showWarning(
-            failureSummary(job.imageFolder, result, thumbnails->photos.size() + thumbnails->movies.size()));
+    if (!result.completed()) return result;
+    std::string told =
+        failureSummary(job.imageFolder, result, thumbnails->photos.size() + thumbnails->movies.size());
+    if (summary)
+        *summary = std::move(told);
+    else if (!told.empty())
+        host.showWarning(told);
     return result;
 }
 

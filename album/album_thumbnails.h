@@ -11,15 +11,18 @@ namespace quillaby::album {
 // without collection folder, which has no place for its index image.
 std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job);
 
-// The one message about the pictures of a run that failed: how many of how many, and the first
-// few with their causes. pictures: how many the run was to make.
+// The one message about the pictures of a run that failed: how many thumbnails of how many, the
+// first few with their causes, and why the index image was not saved. Empty when nothing failed.
+// pictures: how many thumbnails the run was to make.
 std::string failureSummary(const std::string& imageFolder, const core::JobResult& result, size_t pictures);
 
-// Runs it, then shows failureSummary once when pictures failed; a folder without collection folder
-// stops with the warning of noCollectionStop, one whose info.txt cannot be read with that of
-// unreadableDetailsStop. An index-image source that is no photo of the folder is refused
-// (withUsableIndexImageSource).
+// Runs it, then shows failureSummary once as a warning when pictures failed; summary, when given,
+// takes it instead, for a caller whose run goes on to tell it at its own end. A folder without
+// collection folder stops with the warning of noCollectionStop, one whose info.txt cannot be read
+// with that of unreadableDetailsStop. An index-image source that is no photo of the folder is
+// refused (withUsableIndexImageSource).
 core::JobResult createThumbnails(const AlbumJob& job, core::JobHost& host,
-                                 AbandonedFiles abandoned = AbandonedFiles::Remove);
+                                 AbandonedFiles abandoned = AbandonedFiles::Remove,
+                                 std::string* summary = nullptr);
 
 }  // namespace quillaby::album

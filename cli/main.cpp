@@ -129,6 +129,8 @@ public:
                 return false;
         }
         m_host.clearBar();
+        // Said once per folder, as the window says it in its closing message.
+        if (!result.closingNote.empty()) m_host.showWarning(result.closingNote);
         if (!result.completed()) {
             if (!result.userInformed) m_host.printError(folder + ": " + result.reason);
             return false;

@@ -18,6 +18,13 @@ struct JobResult {
     int failedThumbnails = 0;   // of failedPictures, those counted through noteFailure
     // The first failed pictures, each "name: cause", for one message at the end of a run.
     std::vector<std::string> failureNotes;
+    // Why the album's index image was not saved (also counted in failedPictures), for the same
+    // message; empty when it was saved or none was due.
+    std::string indexImageFailure;
+    // Worth telling though nothing failed, once as the run ends: the window puts it in its closing
+    // message, the command line prints it. Today: the movies that play only outside a browser.
+    std::string closingNote;
+    int moviesOutsideBrowser = 0;
 
     bool completed() const { return status == Status::Completed; }
     bool ok() const { return completed() && failedPictures == 0; }

@@ -80,13 +80,12 @@ core::JobResult createIndexImage(const IndexImageTarget& target, int longSide, c
     if (!picture.ok()) return core::JobResult::stopped(target.sourcePath + ": " + picture.error);
     const std::string bytes = withSourceNote(
         {reinterpret_cast<const char*>(picture.jpeg.data()), picture.jpeg.size()}, target.sourceName);
-    if (!core::writeFileAtomically(target.targetPath, bytes)) {
+    if (const core::Status written = core::writeFileAtomically(target.targetPath, bytes); !written) {
         // info.txt already names the new source: an older picture left under this name would show
         // another photo on the index page. A folder in its place is no picture and stays.
         ::unlink(target.targetPath.c_str());
-        host.showWarning(kSaveFailedMessage);
-        auto result = core::JobResult::stopped(kSaveFailedMessage);
-        result.userInformed = true;
+        // Told by the caller, with whatever else its run has to tell.
+        auto result = core::JobResult::stopped(std::string(kSaveFailedMessage) + ": " + written.error());
         result.failedPictures = 1;
         return result;
     }

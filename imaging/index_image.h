@@ -17,10 +17,11 @@ struct IndexImageTarget {
 };
 
 // Writes the album index image of target.sourcePath to target.targetPath, its longer side
-// longSide pixels, with a comment segment naming the photo. makePicture, when given, supplies that picture
-// (made ahead on another thread); it is called at most once, when the picture is due. A picture that cannot
-// be written is a failed picture (counted in the result, "Failed to save to JPG" shown); the older index
-// image is then removed, as it shows a photo that is no longer the album's choice.
+// longSide pixels, with a comment segment naming the photo. makePicture, when given, supplies that
+// picture (made ahead on another thread); it is called at most once, when the picture is due. A
+// picture that cannot be written is a failed picture: counted in the result, whose reason ("Failed
+// to save to JPG: ...") the caller tells, as nothing is shown here; the older index image is then
+// removed, as it shows a photo that is no longer the album's choice.
 core::JobResult createIndexImage(const IndexImageTarget& target, int longSide, core::JobHost& host,
                                  const std::function<EncodedPicture()>& makePicture = {});
 

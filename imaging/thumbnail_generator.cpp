@@ -61,10 +61,14 @@ public:
             m_result.reason = "Cancelled.";
             return m_result;
         }
-        m_host.setMainStatus(m_result.failedPictures == 0
-                                 ? "Thumbnails created!"
-                                 : "Thumbnails created, " + std::to_string(m_result.failedPictures) +
-                                       " failed.");
+        // The closing note follows: a window that shows no more than the status line at the end
+        // still tells it (whole in the line's tooltip).
+        std::string status =
+            m_result.failedPictures == 0
+                ? "Thumbnails created!"
+                : "Thumbnails created, " + std::to_string(m_result.failedPictures) + " failed.";
+        if (!m_result.closingNote.empty()) status += " " + m_result.closingNote;
+        m_host.setMainStatus(status);
         m_host.pumpEvents();
         return m_result;
     }
@@ -227,6 +231,7 @@ private:
                 return m_batch->take(m_indexEntry).thumbnail;
             });
         m_result.failedPictures += index.failedPictures;
+        if (index.failedPictures > 0) m_result.indexImageFailure = index.reason;
     }
 
     // The movies' copies for browsers. False when cancelled.
@@ -264,7 +269,11 @@ private:
                 m_result.noteFailure(fileName(movie.source), *error);
             }
         }
-        if (outsideBrowser > 0) m_host.showWarning(outsideBrowserNote(outsideBrowser, outsideSeconds));
+        // Told as the run ends, not in its midst.
+        if (outsideBrowser > 0) {
+            m_result.moviesOutsideBrowser = outsideBrowser;
+            m_result.closingNote = outsideBrowserNote(outsideBrowser, outsideSeconds);
+        }
         return true;
     }
 
@@ -327,9 +336,10 @@ std::string outsideBrowserNote(int movies, double seconds4k) {
     // A browser copy costs about 2 CPU-seconds per second of 4K video, less for smaller movies.
     const long cpuSeconds = std::lround(2.0 * seconds4k);
     return std::to_string(movies) + (movies == 1 ? " movie plays" : " movies play") +
-           " only outside a browser: no browser plays its picture. Browser copies (H.264, at most "
-           "1080p) can be made (--movie-copies, or the settings file), at about 2 CPU-seconds per "
-           "second of 4K video: here " +
+           " only outside a browser: no browser plays " + (movies == 1 ? "its" : "their") +
+           " picture. Browser copies (H.264, at most 1080p) can be made (switched on in the options, "
+           "with --movie-copies, or in the settings file), at about 2 CPU-seconds per second of 4K "
+           "video: here " +
            (cpuSeconds < 1 ? std::string("under a CPU-second.")
                            : "about " + std::to_string(cpuSeconds) + " CPU-seconds.");
 }

@@ -38,8 +38,8 @@ struct ThumbnailJob {
     std::vector<Picture> kept;
     // The movies whose copy for browsers is not current; each is opened to tell what it needs.
     std::vector<WebMovie> webMovies;
-    // Make browser copies; without them the run tells once how many movies play only outside
-    // a browser and what copies would cost.
+    // Make browser copies; without them the result's closingNote says how many movies play only
+    // outside a browser and what copies would cost.
     bool browserCopies = false;
     std::optional<IndexImageTarget> indexImage;
     // The picture written, scaled like the movie placeholders, in place of the thumbnail of a
@@ -58,7 +58,8 @@ struct ThumbnailJob {
 // The progress counts the pictures made; the result says how many thumbnails were made and kept.
 // Then the movies' copies for browsers, one at a time (a browser copy runs on every core), with
 // the percent of the movie done in the progress status; a cancel stops one within half a second
-// and leaves no partial file.
+// and leaves no partial file. An index image that could not be saved and the closing note are left in
+// the result for the caller to tell as its run ends.
 core::JobResult createThumbnails(const ThumbnailJob& job, core::JobHost& host);
 
 // What a run tells when `movies` movies play only outside a browser (their picture needs a

@@ -26,6 +26,7 @@
 #include "shell/folder_browser.h"
 #include "shell/folder_list.h"
 #include "shell/gui_job_host.h"
+#include "shell/guide_key.h"
 #include "shell/options_dialog.h"
 #include "shell/path_entry.h"
 #include "shell/preview.h"
@@ -168,9 +169,8 @@ void MainWindow::addShortcuts() {
         auto* key = new QShortcut(Toolbar::shortcutFor(cell), this);
         connect(key, &QShortcut::activated, this, [this, cell] { m_toolbar->runFromKeyboard(cell); });
     }
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    help->setContext(Qt::ApplicationShortcut);
-    connect(help, &QShortcut::activated, this, &MainWindow::openGuide);
+    // In every window, also while a job has this one disabled.
+    new GuideKey([this] { openGuide(); }, this);
     auto* location = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     connect(location, &QShortcut::activated, this, &MainWindow::openPathEntry);
 }

@@ -16,6 +16,7 @@
 #include "skin/choice_box.h"
 #include "skin/clipped_choice.h"
 #include "skin/command_key.h"
+#include "skin/options_captions.h"
 #include "skin/picture_button.h"
 #include "skin/skin_folder.h"
 #include "skin/skin_image.h"
@@ -31,12 +32,6 @@ namespace od = skin::options_dialog;
 
 namespace {
 
-// The captions beside the check boxes, in their order: the background shows the first three,
-// the skin's caption bitmap the others.
-const std::array<const char*, od::checkBoxCount> kCheckCaptions{
-    "Automatically create album thumbnail images.", "Automatically create Albums Index page",
-    "Add Filenames to Albums.", "Phone photos and movies", "Browser copies of movies"};
-
 int wholeNumber(double shown) {
     const double whole = skin::nearestWhole(shown);
     if (whole >= double(INT_MAX)) return INT_MAX;
@@ -50,7 +45,7 @@ OptionsDialog::OptionsDialog(album::AlbumSession& session, skin::ScrollBusy& bus
     : QDialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint), m_session(session), m_busy(busy) {
     setObjectName("frmOptions");
     setFixedSize(od::windowSize.w, od::windowSize.h);
-    setWindowTitle(QString::fromLatin1(album::kApplicationTitle) + QStringLiteral(" Options"));
+    setWindowTitle(QString::fromLatin1(od::windowTitle));
     if (mainWindow) {
         setWindowIcon(mainWindow->windowIcon());
         move(placement(mainWindow->pos(), size(), mainWindow->screen()->geometry()));
@@ -68,6 +63,7 @@ OptionsDialog::OptionsDialog(album::AlbumSession& session, skin::ScrollBusy& bus
         m_buttons[k] = new skin::PictureButton(this);
         m_buttons[k]->setObjectName(QStringLiteral("Picture3_%1").arg(k));
         m_buttons[k]->setGeometry(skin::toQRect(od::buttons[k]));
+        m_buttons[k]->setAccessibleName(QString::fromLatin1(od::buttonCaptionTexts[k]));
         m_keys[k] = skin::makeCommandKey(QString::fromLatin1(keyCaptions[k]),
                                          QStringLiteral("Command1_%1").arg(k), this);
     }
@@ -77,12 +73,14 @@ OptionsDialog::OptionsDialog(album::AlbumSession& session, skin::ScrollBusy& bus
     connect(m_buttons[od::cancelButton], &skin::PictureButton::clicked, this, &QDialog::reject);
     connect(m_keys[od::cancelButton], &QPushButton::clicked, this, &QDialog::reject);
 
-    for (int i = 0; i < od::sliderCount; ++i)
+    for (int i = 0; i < od::sliderCount; ++i) {
         m_sliders[size_t(i)] =
             new skin::SkinnedSlider(busy, od::sliders[size_t(i)], od::sliderRanges[size_t(i)], i, this);
+        m_sliders[size_t(i)]->setAccessibleName(QString::fromLatin1(od::sliderCaptionTexts[size_t(i)]));
+    }
     for (int i = 0; i < od::checkBoxCount; ++i) {
         auto* box = new skin::SkinnedCheckBox(od::checkBoxes[size_t(i)], od::checkCaptions[size_t(i)],
-                                              QString::fromLatin1(kCheckCaptions[size_t(i)]), this);
+                                              QString::fromLatin1(od::checkCaptionTexts[size_t(i)]), this);
         box->setObjectName(QStringLiteral("picCheck1_%1").arg(i));
         box->captionArea()->setObjectName(QStringLiteral("imgCheck1_%1").arg(i));
         m_checks[size_t(i)] = box;
@@ -111,6 +109,7 @@ void OptionsDialog::buildIndexDetails() {
     m_style = style.box;
     m_styleStep = style.step;
     m_styleStep->setFocusPolicy(Qt::NoFocus);
+    m_style->setAccessibleName(QString::fromLatin1(od::styleCaption));
 
     m_title = new QLineEdit(this);
     m_title->setObjectName("Text1");
@@ -118,9 +117,11 @@ void OptionsDialog::buildIndexDetails() {
     m_title->setTextMargins(0, 0, 0, 0);
     m_title->setContentsMargins(0, 0, 0, 0);
     m_title->setGeometry(skin::toQRect(od::titleBox));
+    m_title->setAccessibleName(QString::fromLatin1(od::titleCaption));
 
     m_description = new DescriptionBox(this);
     m_description->setGeometry(skin::toQRect(od::descriptionBox));
+    m_description->setAccessibleName(QString::fromLatin1(od::descriptionCaption));
     m_description->installEventFilter(this);
 
     setTabOrder(m_style, m_title);

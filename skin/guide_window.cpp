@@ -142,6 +142,12 @@ void GuideWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void GuideWindow::showEvent(QShowEvent* event) {
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != this) m_returnTo = active;
+    QDialog::showEvent(event);
+}
+
 void GuideWindow::closeEvent(QCloseEvent* event) {
     closeStep();
     QDialog::closeEvent(event);
@@ -156,7 +162,11 @@ void GuideWindow::closeStep() {
     if (m_closed) return;
     m_closed = true;
     m_file->close();
-    if (m_owner) m_owner->window()->activateWindow();
+    // The window the guide was opened from, unless it has gone or takes no input now (a job's
+    // progress window after the job); else the owner.
+    QWidget* back = m_owner ? m_owner->window() : nullptr;
+    if (m_returnTo && m_returnTo->isVisible() && m_returnTo->isEnabled()) back = m_returnTo;
+    if (back) back->activateWindow();
 }
 
 }  // namespace quillaby::skin

@@ -20,7 +20,8 @@ class GuideWindow : public QDialog {
     Q_OBJECT
 public:
     // guidePath: the guide text; a file that cannot be opened shows the error page at Next.
-    // owner: takes the focus back when the guide closes, and lends it its icon. May be null.
+    // owner: lends it its icon, and takes the focus back when the guide closes unless another
+    // window had it when the guide was shown (the progress window of a job). May be null.
     explicit GuideWindow(const QString& guidePath, QWidget* owner = nullptr);
     ~GuideWindow() override;
 
@@ -36,6 +37,7 @@ public Q_SLOTS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
 
@@ -44,6 +46,7 @@ private:
 
     std::unique_ptr<GuideFile> m_file;
     QPointer<QWidget> m_owner;
+    QPointer<QWidget> m_returnTo;  // the window active when the guide was shown
     QLabel* m_title;
     QLabel* m_body;
     QPushButton* m_next;

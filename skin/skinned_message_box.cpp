@@ -93,6 +93,33 @@ void SkinnedMessageBox::setText(const QString& text) {
     update(toQRect(mb::messageLabel));
 }
 
+QTextOption SkinnedMessageBox::messageOption() {
+    // Wrapped at spaces where it can be, anywhere inside a word too long for a line (a long path).
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+QFont SkinnedMessageBox::messageFont() const {
+    // The skin gives the message a fixed area: a message too long for it in the window's font is
+    // written smaller, down to a size still legible, so that the question at its end shows.
+    constexpr qreal kSmallest = 6.0;
+    constexpr qreal kStep = 0.25;
+    const QRectF area = toQRect(mb::messageLabel);
+    const QTextOption option = messageOption();
+    // Measured as drawText lays it out.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter measure(&scratch);
+    QFont shown = font();
+    for (;;) {
+        measure.setFont(shown);
+        const QRectF needed =
+            measure.boundingRect(QRectF(area.topLeft(), QSizeF(area.width(), 1e6)), m_text, option);
+        if (needed.height() <= area.height() || shown.pointSizeF() - kStep < kSmallest) return shown;
+        shown.setPointSizeF(shown.pointSizeF() - kStep);
+    }
+}
+
 void SkinnedMessageBox::answer(int choice) {
     // Letting events run can deliver a second answer; the first one stands.
     if (m_answered) return;
@@ -107,15 +134,12 @@ void SkinnedMessageBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), kUncovered);
     painter.drawImage(QPoint(0, 0), m_background);
-    // Wrapped at spaces where it can be, anywhere inside a word too long for a line (a long
-    // path), and cut off at the area's bottom edge.
+    // Cut off at the area's bottom edge only when even the smallest font does not fit it.
     const QRect area = toQRect(mb::messageLabel);
-    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     painter.setClipRect(area);
     painter.setPen(m_messageColour);
-    painter.setFont(font());
-    painter.drawText(QRectF(area), m_text, option);
+    painter.setFont(messageFont());
+    painter.drawText(QRectF(area), m_text, messageOption());
 }
 
 }  // namespace quillaby::skin

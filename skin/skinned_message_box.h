@@ -6,7 +6,9 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QFont>
 #include <QImage>
+#include <QTextOption>
 #include <array>
 
 class QLabel;
@@ -40,6 +42,10 @@ public:
     bool skinLoaded() const { return m_skinLoaded; }
     void setText(const QString& text);
     QString text() const { return m_text; }
+    // The window's font, or a smaller one where the message would not fit its area in it.
+    QFont messageFont() const;
+    // How the message wraps.
+    static QTextOption messageOption();
 
     // A window-manager close or Esc answers No.
     void reject() override;

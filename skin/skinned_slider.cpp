@@ -98,6 +98,10 @@ SkinnedSlider::SkinnedSlider(ScrollBusy& busy, const options_dialog::SliderPlace
     connect(&m_timer, &QTimer::timeout, this, &SkinnedSlider::tick);
 }
 
+void SkinnedSlider::setAccessibleName(const QString& name) { m_track->setAccessibleName(name); }
+
+QString SkinnedSlider::accessibleName() const { return m_track->accessibleName(); }
+
 void SkinnedSlider::setPieces(const QImage& sheet, const SliderPieces& pieces) {
     m_leftRest = cutPiece(sheet, pieces.leftRest);
     m_leftPressed = cutPiece(sheet, pieces.leftPressed);

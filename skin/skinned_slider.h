@@ -42,6 +42,11 @@ public:
     SkinnedSlider(ScrollBusy& busy, const options_dialog::SliderPlaces& places,
                   const options_dialog::SliderRange& range, int index, QWidget* window);
 
+    // The caption beside the slider, as its accessible name: the track, which takes the focus,
+    // carries it.
+    void setAccessibleName(const QString& name);
+    QString accessibleName() const;
+
     // Cuts the arrow and thumb images and shows their images at rest.
     void setPieces(const QImage& sheet, const SliderPieces& pieces);
     void setTextColour(const QColor& colour);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -423,31 +424,47 @@ TEST_F(AlbumCompilerTest, MakesThumbnailsAndTheIndexWhenAsked) {
               std::string::npos);
 }
 
-TEST_F(AlbumCompilerTest, FailedThumbnailsAreToldOnceAndTheAlbumIsNotCalledSimplyCreated) {
+TEST_F(AlbumCompilerTest, FailedPicturesAreToldOnceAtTheEndAndTheAlbumIsNotCalledSimplyCreated) {
     const std::string trip = m_photos + "/Trip";
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) writeJpeg(trip + "/" + name, 64, 48);
     writeFile(trip + "/index", "a file where the thumbnails go");
+    // A folder where the index image goes.
+    std::filesystem::create_directories(m_photos + "/Album/img/Trip.jpg");
     AlbumSession session(m_app);
     session.settings.automatedMode = false;
     ASSERT_TRUE(session.openFolder(trip, m_host));
+    session.selectPhoto(0);
 
     const core::JobResult result = test::compile(session, m_host);
     EXPECT_TRUE(result.completed()) << result.reason;
-    EXPECT_EQ(result.failedPictures, 4);
-    // One message: the count, the first three with their cause (in the order the writes ended).
+    EXPECT_EQ(result.failedPictures, 5);
+    // One message: the count, the first three with their cause (in the order the writes ended),
+    // then the index image with its cause.
     ASSERT_EQ(m_host.warnings.size(), 1u);
     const std::string& told = m_host.warnings[0];
     EXPECT_TRUE(told.starts_with("4 of 4 pictures of the folder \"Trip\" have no thumbnail of their own:\n"))
         << told;
-    EXPECT_TRUE(told.ends_with("\n... and 1 more.")) << told;
     size_t causes = 0;
     for (size_t at = told.find(".jpg: index is a file, not a folder\n"); at != std::string::npos;
          at = told.find(".jpg: index is a file, not a folder\n", at + 1))
         ++causes;
     EXPECT_EQ(causes, 3u) << told;
-    EXPECT_EQ(m_host.mainStatuses.back(), "Album created, 4 pictures failed.");
+    EXPECT_NE(told.find("\n... and 1 more.\n\nThe album's index image was not saved:\nFailed to save to JPG: "
+                        "Cannot write " +
+                        m_photos + "/Album/img/Trip.jpg"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(m_host.mainStatuses.back(), "Album created, 5 pictures failed.");
+    // Told at the run's end, just before its question, which says it short so as to fit its box.
+    const auto warning = std::find(m_host.events.begin(), m_host.events.end(), "warning:" + told);
+    ASSERT_NE(warning, m_host.events.end());
+    EXPECT_TRUE(std::any_of(m_host.events.begin(), warning, [](const std::string& e) {
+        return e.starts_with("status:Compiling Album Index");
+    }));
     ASSERT_EQ(m_host.questions.size(), 1u);
-    EXPECT_NE(m_host.questions[0].find("\n\n4 pictures failed: "), std::string::npos) << m_host.questions[0];
+    EXPECT_NE(m_host.questions[0].find("\n\n5 pictures failed.\n\nWould you like to view it now?"),
+              std::string::npos)
+        << m_host.questions[0];
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ protected:
     std::string phone() const { return m_temp.path() + "/Photos/Phone"; }
     std::string page() const { return m_temp.path() + "/Photos/Album/Phone.htm"; }
 
-    AlbumResult compile(bool update, bool newKinds = true, bool movieCopies = false) {
+    AlbumResult compile(bool update, bool newKinds = true, bool movieCopies = false, bool automated = true) {
         AlbumSession session(m_app);
-        session.settings.automatedMode = true;
+        session.settings.automatedMode = automated;
         session.settings.newKinds = newKinds;
         session.settings.movieCopies = movieCopies;
         EXPECT_TRUE(session.openFolder(phone(), m_host));
@@ -95,15 +95,32 @@ TEST_F(PhoneAlbum, EveryKindGetsItsThumbnailAndTheLinkABrowserCanFollow) {
           R"(<a href="../Phone/IMG_0001.JPG"><img src="../Phone/index/IMG_0001.jpg")",
           R"(<a href="../Phone/shot.webp"><img src="../Phone/index/shot.webp.jpg")"})
         EXPECT_NE(html.find(link), std::string::npos) << link << "\n" << html;
-    // The run says once that a movie plays only outside a browser, and what copies would cost.
-    int notes = 0;
+    // The run says that a movie plays only outside a browser, and what copies would cost, as it
+    // ends (in the status line of this run without question), not in a message in its midst.
+    EXPECT_EQ(result.moviesOutsideBrowser, 1);
+    EXPECT_TRUE(result.closingNote.starts_with("1 movie plays only outside a browser")) << result.closingNote;
+    EXPECT_NE(result.closingNote.find("CPU-second"), std::string::npos) << result.closingNote;
+    EXPECT_EQ(m_host.mainStatuses.back(), "Album created! " + result.closingNote);
     for (const std::string& warning : m_host.warnings)
-        notes += warning.find("only outside a browser") != std::string::npos;
-    EXPECT_EQ(notes, 1);
+        EXPECT_EQ(warning.find("only outside a browser"), std::string::npos) << warning;
+}
+
+// A run that asks its closing question says it there, in words that fit the question's box.
+TEST_F(PhoneAlbum, TheClosingQuestionSaysWhichMoviesPlayOnlyOutsideABrowser) {
+    ASSERT_TRUE(compile(false, true, false, false).completed());
+    ASSERT_EQ(m_host.questions.size(), 1u);
+    EXPECT_TRUE(m_host.questions[0].ends_with(
+        "/Album/Phone.htm\n\n1 movie plays only outside a browser; the options can make copies.\n\n"
+        "Would you like to view it now?"))
+        << m_host.questions[0];
+    EXPECT_TRUE(m_host.warnings.empty());
+    EXPECT_TRUE(m_host.informations.empty());
 }
 
 TEST_F(PhoneAlbum, BrowserCopiesAreLinkedWhenAskedFor) {
-    ASSERT_TRUE(compile(false, true, true).completed());
+    const AlbumResult result = compile(false, true, true);
+    ASSERT_TRUE(result.completed());
+    EXPECT_EQ(result.closingNote, "");
     EXPECT_TRUE(test::exists(phone() + "/index/web/hevc.mov.mp4"));
     EXPECT_NE(readFile(page()).find(R"(<a href="../Phone/index/web/hevc.mov.mp4" data-movie>)"),
               std::string::npos);

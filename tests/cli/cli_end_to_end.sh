@@ -131,6 +131,14 @@ mkdir "$work/c/Album/img/Garden Walk.jpg"  # a folder where the picture should g
 "$cli" --quiet thumbnails "$work/c/Garden Walk" 2>"$work/err"; check "index image not written" 1 $?
 grep -q 'Failed to save to JPG' "$work/err" || { echo "FAIL: index image not written:"; cat "$work/err"; failures=$((failures + 1)); }
 
+# A movie no browser plays is said once, at the end of the folder's output.
+mkdir -p "$work/f/Phone"
+cp "$(dirname "$0")/../data/hevc-aac.mov" "$work/f/Phone/clip.mov"
+cp "$work/c/Garden Walk/garden-1.jpg" "$work/f/Phone/"
+"$cli" --quiet album "$work/f/Phone" 2>"$work/err"; check "movie only outside a browser" 0 $?
+[ "$(grep -c 'only outside a browser' "$work/err")" = 1 ] && tail -1 "$work/err" | grep -q 'only outside a browser' ||
+    { echo "FAIL: movie only outside a browser:"; cat "$work/err"; failures=$((failures + 1)); }
+
 # The queue file of the program's own folder: a private copy of the folder, so the build's stays
 # untouched. --once serves what is queued, a line per folder, and ends.
 qcli=$(private_app "$cli" "$work/qapp")

@@ -308,7 +308,10 @@ TEST_F(ThumbnailGeneratorTest, UnwritableIndexImageIsAFailedPictureAndLeavesNoSt
     }
     EXPECT_EQ(result.failedPictures, 1);
     EXPECT_FALSE(result.ok());
-    EXPECT_EQ(host.lines("warning:"), std::vector<std::string>{"Failed to save to JPG"});
+    // Left for the run's one message at its end, with the cause; no message of its own.
+    EXPECT_TRUE(result.indexImageFailure.starts_with("Failed to save to JPG: Cannot write " + indexImage))
+        << result.indexImageFailure;
+    EXPECT_TRUE(host.lines("warning:").empty());
     EXPECT_FALSE(fs::exists(indexImage)) << "the red picture of a.jpg would stand for b.jpg";
     EXPECT_TRUE(looksLike("a.jpg", kRed));
     EXPECT_TRUE(fs::exists(thumbnail("b.jpg")));
@@ -317,8 +320,11 @@ TEST_F(ThumbnailGeneratorTest, UnwritableIndexImageIsAFailedPictureAndLeavesNoSt
     // A folder where the picture should go fails the same way and is left alone.
     fs::create_directories(indexImage);
     test::RecordingHost blocked;
-    EXPECT_EQ(createThumbnails(m_job.build(), blocked).failedPictures, 1);
-    EXPECT_EQ(blocked.lines("warning:"), std::vector<std::string>{"Failed to save to JPG"});
+    const core::JobResult intoFolder = createThumbnails(m_job.build(), blocked);
+    EXPECT_EQ(intoFolder.failedPictures, 1);
+    EXPECT_TRUE(intoFolder.indexImageFailure.starts_with("Failed to save to JPG"))
+        << intoFolder.indexImageFailure;
+    EXPECT_TRUE(blocked.lines("warning:").empty());
     EXPECT_TRUE(fs::is_directory(indexImage));
 }
 

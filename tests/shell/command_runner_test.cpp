@@ -19,6 +19,7 @@
 #include "shell/folder_browser.h"
 #include "shell/gui_job_host.h"
 #include "shell/main_window.h"
+#include "skin/guide_window.h"
 #include "skin/progress_window.h"
 #include "skin/skinned_message_box.h"
 #include "tests/support/gui_fixture.h"
@@ -282,6 +283,52 @@ private Q_SLOTS:
         QCOMPARE(answerer.questions.size(), questions);
         for (const QString& file : present) QVERIFY2(folder.exists(file), qPrintable(file));
         for (const QString& file : absent) QVERIFY2(!folder.exists(file), qPrintable(file));
+    }
+
+    // F1 reaches the guide while the job has the main window disabled; the commands' keys do not
+    // start a second job, and closing the guide gives the keyboard back to the progress window.
+    void f1OpensTheGuideWhileAJobRuns() {
+        Folder folder;
+        QVERIFY(folder.window);
+        shell::MainWindow* window = folder.window.get();
+        auto guide = [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<skin::GuideWindow*>(top); found && found->isVisible())
+                    return found;
+            return static_cast<skin::GuideWindow*>(nullptr);
+        };
+        bool openedInJob = false;
+        bool closedInJob = false;
+        bool keyboardBack = false;
+        JobLog log;
+        folder.record(log, [&](const QString& line) {
+            skin::ProgressWindow* progress = window->commands().progressWindow();
+            if (line == "percent:33") {
+                QTest::keyClick(progress, Qt::Key_M, Qt::ControlModifier);
+                QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+                QTest::keyClick(progress, Qt::Key_F1);
+                openedInJob = guide() && window->jobRunning() && !window->isEnabled();
+            } else if (line == "percent:66" && guide()) {
+                QTest::keyClick(guide(), Qt::Key_Escape);
+                closedInJob = !guide() && window->jobRunning();
+            } else if (line == "percent:100") {
+                keyboardBack = QApplication::activeWindow() == progress;
+            }
+        });
+        QSignalSpy started(&window->commands(), &shell::CommandRunner::jobStarted);
+        QSignalSpy finished(&window->commands(), &shell::CommandRunner::jobFinished);
+
+        folder.click(kThumbnailsButton);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+
+        QVERIFY(openedInJob);
+        QVERIFY(closedInJob);
+        QVERIFY(keyboardBack);
+        QCOMPARE(started.count(), 1);
+        QVERIFY(!log.mainWindowEnabled);
+        // Between jobs F1 opens it as well.
+        QTest::keyClick(window, Qt::Key_F1);
+        QVERIFY(guide());
     }
 
     void shiftAlbumCompilesWithoutShowingTheProgressWindow() {

@@ -20,6 +20,7 @@
 #include "shell/main_window.h"
 #include "shell/settings_file.h"
 #include "skin/choice_box.h"
+#include "skin/options_captions.h"
 #include "skin/picture_button.h"
 #include "skin/skin_control.h"
 #include "skin/skin_image.h"
@@ -114,8 +115,6 @@ private Q_SLOTS:
         // Every switch is on by default but browser copies of movies.
         for (int i = 0; i < od::checkBoxCount; ++i)
             QCOMPARE(dialog.checkBox(i).isChecked(), i != od::movieCopiesCheck);
-        QCOMPARE(dialog.checkBox(od::newKindsCheck).accessibleName(), "Phone photos and movies");
-        QCOMPARE(dialog.checkBox(od::movieCopiesCheck).accessibleName(), "Browser copies of movies");
 
         // Pictures and colours come from the skin named by the settings.
         const QImage sheet = GuiFixture::optionsSheet(1, GuiFixture::kDefaultColours);
@@ -127,6 +126,34 @@ private Q_SLOTS:
                  GuiFixture::kDefaultColours.text);
         QCOMPARE(dialog.styleChoice()->count(), 2);
         QCOMPARE(dialog.styleChoice()->currentIndex(), -1);
+    }
+
+    // A control the keyboard reaches is named with the words the skin draws beside it.
+    void everyControlIsNamedAsItsSkinCaptionReads() {
+        Scene scene;
+        QVERIFY(scene.window);
+        OptionsDialog& dialog = scene.open();
+        QStringList drawn;
+        for (const char* text : od::sliderCaptionTexts) drawn << text;
+        for (const char* text : od::checkCaptionTexts) drawn << text;
+        for (const char* text : od::buttonCaptionTexts) drawn << text;
+        drawn << od::styleCaption << od::titleCaption << od::descriptionCaption;
+        QStringList named;
+        for (QWidget* control : dialog.findChildren<QWidget*>()) {
+            // The keys beyond the right edge are reached by their Alt letters, not by Tab.
+            const QRect place(control->mapTo(&dialog, QPoint(0, 0)), control->size());
+            if (!(control->focusPolicy() & Qt::TabFocus) || !dialog.rect().intersects(place)) continue;
+            QVERIFY2(drawn.contains(control->accessibleName()),
+                     qPrintable(control->objectName() + ": \"" + control->accessibleName() + "\""));
+            named << control->accessibleName();
+        }
+        for (int i = 0; i < od::sliderCount; ++i)
+            QCOMPARE(dialog.slider(i).accessibleName(), od::sliderCaptionTexts[i]);
+        for (int i = 0; i < od::checkBoxCount; ++i) {
+            QCOMPARE(dialog.checkBox(i).accessibleName(), od::checkCaptionTexts[i]);
+            QCOMPARE(dialog.checkBox(i).captionArea()->accessibleName(), od::checkCaptionTexts[i]);
+        }
+        QCOMPARE(named.size(), od::sliderCount + od::checkBoxCount + 3);
     }
 
     void opensInTheSkinChosenLast() {

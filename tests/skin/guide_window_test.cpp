@@ -1,11 +1,14 @@
 // The getting-started guide: its pages read forward from the guide file, the last page, the
-// error pages of a missing or malformed file, and its keys.
+// error pages of a missing or malformed file, its keys, and the shipped guide's fit on its pages.
 
 #include "skin/guide_window.h"
 
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 #include "tests/support/gui_fixture.h"
 
@@ -13,6 +16,29 @@ using namespace quillaby;
 using test::GuiFixture;
 
 namespace {
+
+// Why the page shown does not fit its window (a title wider than its label, a body taller than
+// its label at its width), or an empty text.
+QString overflow(const skin::GuideWindow& guide) {
+    const auto* title = guide.findChild<QLabel*>("Label3");
+    const auto* body = guide.findChild<QLabel*>("Label2");
+    const QFontMetricsF metrics(title->font());
+    // An italic title's last letter may reach past its advance.
+    const qreal titleWidth =
+        std::max(metrics.horizontalAdvance(title->text()), metrics.boundingRect(title->text()).right());
+    if (titleWidth > title->width() || metrics.height() > title->height())
+        return QString("title \"%1\" needs %2 of %3 pixels")
+            .arg(title->text())
+            .arg(titleWidth)
+            .arg(title->width());
+    const int bodyHeight = body->heightForWidth(body->width());
+    if (bodyHeight > body->height())
+        return QString("body of \"%1\" needs %2 of %3 pixels")
+            .arg(title->text())
+            .arg(bodyHeight)
+            .arg(body->height());
+    return {};
+}
 
 // What the window shows after a press of Next: "title|body|enabled" or "title|body|disabled".
 QString shown(const skin::GuideWindow& guide) {
@@ -94,6 +120,23 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&guide));
         QTest::keyClick(&guide, Qt::Key_Escape);
         QVERIFY(!guide.isVisible());
+    }
+
+    // The guide the program ships: every page's title and body fit their labels, at whatever
+    // scale the run has (the 2x run has QT_SCALE_FACTOR=2).
+    void theShippedGuideFitsItsPages() {
+        skin::GuideWindow guide(QStringLiteral(QUILLABY_RESOURCES) + "/getstart.txt");
+        guide.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&guide));
+        int pages = 1;
+        QCOMPARE(overflow(guide), QString());
+        while (guide.nextEnabled()) {
+            guide.next();
+            QVERIFY2(!guide.pageTitle().startsWith("Error!"), qPrintable(guide.pageBody()));
+            QCOMPARE(overflow(guide), QString());
+            ++pages;
+        }
+        QVERIFY(pages > 6);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "skin/skinned_message_box.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -147,6 +148,29 @@ private Q_SLOTS:
         QVERIFY(test::samePixels(shown.copy(right), background.copy(right)));
         const QRect secondLine(area.left(), area.top() + 16, area.width(), 12);
         QVERIFY(!test::samePixels(shown.copy(secondLine), background.copy(secondLine)));
+    }
+
+    // The closing question of a run with failures and movies that play only outside a browser:
+    // written smaller, so that the question at its end is not cut off. A short one keeps the font.
+    void aMessageTooLongForItsAreaIsWrittenSmallerToFit() {
+        GuiFixture fixture;
+        skin::SkinnedMessageBox box(fixture.skinFolder("~Default"));
+        box.setText(kQuestion);
+        QCOMPARE(box.messageFont(), box.font());
+        box.setText(
+            "Your photo album has been created:\n/Photos/Album/20240720 Mountain Trip with Friends.htm\n\n"
+            "12 pictures failed. 3 movies play only outside a browser; the options can make copies.\n\n"
+            "Would you like to view it now?");
+        const QFont font = box.messageFont();
+        QVERIFY(font.pointSizeF() < box.font().pointSizeF());
+        QVERIFY(font.pointSizeF() >= 6.0);
+        const QRect area = skin::toQRect(mb::messageLabel);
+        QImage scratch(1, 1, QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        painter.setFont(font);
+        const QRectF needed = painter.boundingRect(QRectF(0, 0, area.width(), 1000), box.text(),
+                                                   skin::SkinnedMessageBox::messageOption());
+        QVERIFY2(needed.height() <= area.height(), qPrintable(QString::number(needed.height())));
     }
 
     void dragByTheBackgroundMovesTheBox() {

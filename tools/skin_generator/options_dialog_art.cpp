@@ -1,5 +1,6 @@
 #include "tools/skin_generator/options_dialog_art.h"
 
+#include "skin/options_captions.h"
 #include "tools/skin_generator/skin_painter.h"
 
 namespace quillaby::tools {
@@ -26,46 +27,42 @@ QImage OptionsDialogArt::background() const {
         p.setFont(captionFont(12, true));
         p.setPen(m_palette.titleText);
         p.drawText(QRect(10, 0, 300, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Quillaby Options"));
+                   QString::fromLatin1(od::windowTitle));
         p.restore();
     }
 
     // Left column: the four sliders in two groups, then the switches.
-    const QString sliderCaptions[od::sliderCount] = {
-        QStringLiteral("Thumbnail size (pixels)"), QStringLiteral("Photos per row"),
-        QStringLiteral("Index image size (pixels)"), QStringLiteral("Albums per row")};
-    painter.sectionHeading(QRect(10, 24, 287, 16), QStringLiteral("Album pages"));
-    painter.sectionHeading(QRect(10, 150, 287, 16), QStringLiteral("Album index"));
+    painter.sectionHeading(QRect(10, 24, 287, 16), QString::fromLatin1(od::albumPagesHeading));
+    painter.sectionHeading(QRect(10, 150, 287, 16), QString::fromLatin1(od::albumIndexHeading));
     for (int i = 0; i < od::sliderCount; ++i) {
         const auto& s = od::sliders[i];
         painter.caption(
             QRect(s.leftArrow.x, s.valueLabel.y, s.valueLabel.x - s.leftArrow.x - 4, s.valueLabel.h),
-            sliderCaptions[i]);
+            QString::fromLatin1(od::sliderCaptionTexts[i]));
         painter.sliderGroove(toQRect(s.track));
     }
-    painter.sectionHeading(QRect(10, 266, 287, 16), QStringLiteral("Automation"));
-    const QString checkCaptions[od::checkBoxCount] = {
-        QStringLiteral("Create thumbnails with every album"),
-        QStringLiteral("Update the album index with every album"),
-        QStringLiteral("Show file names under the thumbnails")};
-    for (int i = 0; i < od::checkBoxCount; ++i) {
+    painter.sectionHeading(QRect(10, 266, 287, 16), QString::fromLatin1(od::automationHeading));
+    for (int i = 0; i < od::firstCaptionPieceBox; ++i) {
         QRect area = toQRect(od::checkCaptions[i]);
-        painter.caption(area.adjusted(0, -2, 0, -2), checkCaptions[i]);
+        painter.caption(area.adjusted(0, -2, 0, -2), QString::fromLatin1(od::checkCaptionTexts[i]));
     }
 
     // The right column's switches: their captions are in the caption sheet.
-    painter.sectionHeading(QRect(rightColumn, 266, rightColumnWidth, 16), QStringLiteral("Phone folders"));
+    painter.sectionHeading(QRect(rightColumn, 266, rightColumnWidth, 16),
+                           QString::fromLatin1(od::phoneFoldersHeading));
 
     // A hairline between the columns.
     painter.painter().fillRect(QRect(312, 30, 1, 290), m_palette.groove);
 
     // Right column: the album index page of the collection.
-    painter.sectionHeading(QRect(rightColumn, 24, rightColumnWidth, 16), QStringLiteral("Index page"));
-    painter.caption(QRect(rightColumn, 44, rightColumnWidth, 17), QStringLiteral("Style"));
+    painter.sectionHeading(QRect(rightColumn, 24, rightColumnWidth, 16),
+                           QString::fromLatin1(od::indexPageHeading));
+    painter.caption(QRect(rightColumn, 44, rightColumnWidth, 17), QString::fromLatin1(od::styleCaption));
     painter.fieldPanel(toQRect(od::styleChoiceFrame).united(toQRect(od::styleStepButton)), 2);
-    painter.caption(QRect(rightColumn, 93, rightColumnWidth, 17), QStringLiteral("Title"));
+    painter.caption(QRect(rightColumn, 93, rightColumnWidth, 17), QString::fromLatin1(od::titleCaption));
     painter.fieldPanel(toQRect(od::titleBox), 3);
-    painter.caption(QRect(rightColumn, 143, rightColumnWidth, 17), QStringLiteral("Description"));
+    painter.caption(QRect(rightColumn, 143, rightColumnWidth, 17),
+                    QString::fromLatin1(od::descriptionCaption));
     painter.fieldPanel(toQRect(od::descriptionBox), 3);
 
     painter.painter().fillRect(QRect(rightColumn, 325, rightColumnWidth, 1), m_palette.groove);
@@ -77,15 +74,16 @@ QImage OptionsDialogArt::sheet(const QImage& background) const {
     image.fill(m_palette.face);
     SkinPainter painter(image, m_palette);
 
-    const QString labels[2] = {QStringLiteral("OK"), QStringLiteral("Cancel")};
     for (int k = 0; k < 2; ++k) {
         const auto kind =
             k == od::okButton ? SkinPainter::ButtonKind::Primary : SkinPainter::ButtonKind::Secondary;
         const QRect place = toQRect(od::buttons[k]);
         painter.copyFrom(background, place, QPoint(od::buttonRest[k].x, od::buttonRest[k].y));
-        painter.button(toQRect(od::buttonRest[k]), kind, false, labels[k]);
+        painter.button(toQRect(od::buttonRest[k]), kind, false,
+                       QString::fromLatin1(od::buttonCaptionTexts[k]));
         painter.copyFrom(background, place, QPoint(od::buttonPressed[k].x, od::buttonPressed[k].y));
-        painter.button(toQRect(od::buttonPressed[k]), kind, true, labels[k]);
+        painter.button(toQRect(od::buttonPressed[k]), kind, true,
+                       QString::fromLatin1(od::buttonCaptionTexts[k]));
     }
 
     const auto& slider = od::sliders[0];
@@ -138,8 +136,6 @@ QImage OptionsDialogArt::captionSheet(const QImage& background) const {
     QImage image = canvas(od::captionSheetSize, m_scale);
     image.fill(m_palette.face);
     SkinPainter painter(image, m_palette);
-    const QString captions[od::captionPieces.size()] = {QStringLiteral("Phone photos and movies"),
-                                                        QStringLiteral("Browser copies of movies")};
     for (size_t k = 0; k < od::captionPieces.size(); ++k) {
         const auto& piece = od::captionPieces[k];
         painter.copyFrom(background, toQRect(od::checkCaptions[od::firstCaptionPieceBox + k]),
@@ -148,7 +144,8 @@ QImage OptionsDialogArt::captionSheet(const QImage& background) const {
         QPainter& p = painter.painter();
         p.save();
         p.setClipRect(toQRect(piece));
-        painter.caption(toQRect(piece).adjusted(0, -2, 0, -2), captions[k]);
+        painter.caption(toQRect(piece).adjusted(0, -2, 0, -2),
+                        QString::fromLatin1(od::checkCaptionTexts[od::firstCaptionPieceBox + k]));
         p.restore();
     }
     return image;
