@@ -125,12 +125,22 @@ std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
     return std::nullopt;
 }
 
+// What a run's closing words say of its pictures: "5 pictures failed", "3 pictures are damaged",
+// "5 pictures failed, 3 are damaged"; empty when every picture was made whole.
+std::string pictureRemarks(int failed, int damaged) {
+    auto pictures = [](int count) { return std::to_string(count) + (count == 1 ? " picture" : " pictures"); };
+    const std::string isDamaged = damaged == 1 ? " is damaged" : " are damaged";
+    if (failed > 0)
+        return pictures(failed) + " failed" + (damaged > 0 ? ", " + std::to_string(damaged) + isDamaged : "");
+    return damaged > 0 ? pictures(damaged) + isDamaged : "";
+}
+
 // The question that ends an album run. The skinned box has room for about six lines: with more to
-// say, the remarks are short (the failures were told in full just before, the closing note is whole
-// in the status line) and the path follows its heading without a blank line.
-std::string closingQuestion(const std::string& shownPath, const std::string& missing,
+// say, the remarks are short (the failures and damaged pictures were told in full just before, the
+// closing note is whole in the status line) and the path follows its heading without a blank line.
+std::string closingQuestion(const std::string& shownPath, const std::string& pictures,
                             int moviesOutsideBrowser) {
-    std::string remarks = missing.empty() ? "" : missing + ".";
+    std::string remarks = pictures.empty() ? "" : pictures + ".";
     if (moviesOutsideBrowser > 0)
         remarks += (remarks.empty() ? "" : " ") + std::to_string(moviesOutsideBrowser) +
                    (moviesOutsideBrowser == 1 ? " movie plays" : " movies play") +
@@ -158,7 +168,8 @@ core::JobResult indexFolderStop(const AlbumLayout& layout, core::JobHost& host) 
 AlbumResult compileAlbum(const AlbumJob& requested, core::JobHost& host) {
     AlbumResult result;
     result.styleUsed = requested.details.stylePath;
-    // What failed in the thumbnails, told once as the run ends, however it ends but by a cancel.
+    // What failed in the thumbnails and what is damaged, told once as the run ends, however it ends
+    // but by a cancel.
     std::string failures;
     auto tellFailures = [&] {
         if (!failures.empty()) host.showWarning(failures);
@@ -197,6 +208,7 @@ AlbumResult compileAlbum(const AlbumJob& requested, core::JobHost& host) {
         const core::JobResult thumbnails =
             createThumbnails(job, host, AbandonedFiles::AlreadyRemoved, &failures);
         result.failedPictures = thumbnails.failedPictures;
+        result.damagedPictures = thumbnails.damagedPictures;
         result.thumbnailsMade = thumbnails.thumbnailsMade;
         result.thumbnailsKept = thumbnails.thumbnailsKept;
         result.closingNote = thumbnails.closingNote;
@@ -236,13 +248,13 @@ AlbumResult compileAlbum(const AlbumJob& requested, core::JobHost& host) {
     }
 
     tellFailures();
-    // A page with failed pictures is never reported as simply created. The closing note follows
-    // in the status line, whole in its tooltip, for a run that asks no question.
-    const std::string missing = result.failedPictures == 0
-                                    ? ""
-                                    : std::to_string(result.failedPictures) +
-                                          (result.failedPictures == 1 ? " picture" : " pictures") + " failed";
-    std::string status = missing.empty() ? "Album created!" : "Album created, " + missing + ".";
+    // A page with failed pictures is never reported as simply created; damaged pictures are shown,
+    // so the album is, but the count is said. The closing note follows in the status line, whole in
+    // its tooltip, for a run that asks no question.
+    const std::string pictures = pictureRemarks(result.failedPictures, result.damagedPictures);
+    std::string status = pictures.empty()             ? "Album created!"
+                         : result.failedPictures == 0 ? "Album created! " + pictures + "."
+                                                      : "Album created, " + pictures + ".";
     if (!result.closingNote.empty()) status += " " + result.closingNote;
     host.setMainStatus(status);
     host.pumpEvents();
@@ -251,7 +263,7 @@ AlbumResult compileAlbum(const AlbumJob& requested, core::JobHost& host) {
     const std::string collectionName = lastName(collection->folder);
     const std::string shownPath = (collectionName.empty() ? "" : "/" + collectionName) + "/" +
                                   lastName(collection->albumFolder) + "/" + collection->pageName;
-    if (host.askYesNo(closingQuestion(shownPath, missing, result.moviesOutsideBrowser)))
+    if (host.askYesNo(closingQuestion(shownPath, pictures, result.moviesOutsideBrowser)))
         host.openDocument(collection->albumPage);
     return result;
 }

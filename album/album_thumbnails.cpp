@@ -79,6 +79,16 @@ std::string failureSummary(const std::string& imageFolder, const core::JobResult
         const size_t unnamed = static_cast<size_t>(result.failedThumbnails) - result.failureNotes.size();
         if (unnamed > 0) text += "\n... and " + std::to_string(unnamed) + " more.";
     }
+    if (!result.damageNotes.empty()) {
+        const int damaged = result.damagedPictures;
+        text += (text.empty() ? "" : "\n\n") + std::to_string(damaged) +
+                (damaged == 1 ? " picture" : " pictures") + " of the folder \"" + lastName(imageFolder) +
+                (damaged == 1 ? "\" is damaged and shows" : "\" are damaged and show") +
+                " only what could be read:\n";
+        for (const std::string& note : result.damageNotes) text += "\n" + note;
+        const size_t unnamed = static_cast<size_t>(damaged) - result.damageNotes.size();
+        if (unnamed > 0) text += "\n... and " + std::to_string(unnamed) + " more.";
+    }
     if (!result.indexImageFailure.empty())
         text += (text.empty() ? "" : "\n\n") + std::string("The album's index image was not saved:\n") +
                 result.indexImageFailure;
@@ -93,8 +103,8 @@ core::JobResult createThumbnails(const AlbumJob& requested, core::JobHost& host,
     if (!thumbnails) return noCollectionStop(host);
     if (abandoned == AbandonedFiles::Remove) removeAbandonedFiles(job.layout);
     core::JobResult result = imaging::createThumbnails(*thumbnails, host);
-    // One message for the whole run, however many pictures failed; each was reported on its own
-    // through host.pictureFailed as it happened.
+    // One message for the whole run, however many pictures failed or are damaged; each was
+    // reported on its own through host.pictureFailed or host.pictureDamaged as it happened.
     if (!result.completed()) return result;
     std::string told =
         failureSummary(job.imageFolder, result, thumbnails->photos.size() + thumbnails->movies.size());

@@ -29,6 +29,14 @@ public:
     virtual void showWarning(const std::string& text) = 0;
     // A picture that could not be read or written; the job goes on without it.
     virtual void pictureFailed(const std::string& path, const std::string& reason) = 0;
+    // A picture made from what could be read of a damaged file, or a movie shown by its
+    // placeholder because no frame could be had; the job goes on with it. True when this told the
+    // user in full, as the default does with a warning at once; false when the host showed it only
+    // in passing (a status line), so that the job tells it in its one message at the end.
+    virtual bool pictureDamaged(const std::string& path, const std::string& warning) {
+        showWarning(path + ": " + warning);
+        return true;
+    }
     // Opens a document with the desktop's default program.
     virtual void openDocument(const std::string& path) = 0;
 

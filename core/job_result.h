@@ -18,6 +18,11 @@ struct JobResult {
     int failedThumbnails = 0;   // of failedPictures, those counted through noteFailure
     // The first failed pictures, each "name: cause", for one message at the end of a run.
     std::vector<std::string> failureNotes;
+    // Pictures reported through JobHost::pictureDamaged: made from what could be read, so neither
+    // failed nor skipped.
+    int damagedPictures = 0;
+    // The first of them that the host left to the end of the run, each "name: warning".
+    std::vector<std::string> damageNotes;
     // Why the album's index image was not saved (also counted in failedPictures), for the same
     // message; empty when it was saved or none was due.
     std::string indexImageFailure;
@@ -34,6 +39,12 @@ struct JobResult {
         ++failedPictures;
         ++failedThumbnails;
         if (failureNotes.size() < kNotedFailures) failureNotes.push_back(name + ": " + cause);
+    }
+    // Counts one damaged picture and, unless the host told it in full, keeps its note while there
+    // are fewer than kNotedFailures.
+    void noteDamage(const std::string& name, const std::string& warning, bool told) {
+        ++damagedPictures;
+        if (!told && damageNotes.size() < kNotedFailures) damageNotes.push_back(name + ": " + warning);
     }
     static constexpr size_t kNotedFailures = 3;
 

@@ -63,10 +63,16 @@ public:
         }
         // The closing note follows: a window that shows no more than the status line at the end
         // still tells it (whole in the line's tooltip).
-        std::string status =
-            m_result.failedPictures == 0
-                ? "Thumbnails created!"
-                : "Thumbnails created, " + std::to_string(m_result.failedPictures) + " failed.";
+        const int damaged = m_result.damagedPictures;
+        std::string status;
+        if (m_result.failedPictures > 0)
+            status = "Thumbnails created, " + std::to_string(m_result.failedPictures) + " failed" +
+                     (damaged > 0 ? ", " + std::to_string(damaged) + " damaged." : ".");
+        else if (damaged > 0)
+            status = "Thumbnails created! " + std::to_string(damaged) +
+                     (damaged == 1 ? " picture is damaged." : " pictures are damaged.");
+        else
+            status = "Thumbnails created!";
         if (!m_result.closingNote.empty()) status += " " + m_result.closingNote;
         m_host.setMainStatus(status);
         m_host.pumpEvents();
@@ -128,8 +134,10 @@ private:
 
     // Queues one finished picture for its thumbnail path, or reports why there is none. A photo
     // that could not be made gets the substitute when there is one; otherwise it leaves no
-    // thumbnail, as an older file of that name would show a stale picture.
-    void deliver(const EncodedPicture& made, size_t number, const EncodedPicture* substitute = nullptr) {
+    // thumbnail, as an older file of that name would show a stale picture. A picture made with a
+    // warning (damage, or made's own) is reported as damaged once its thumbnail is written.
+    void deliver(const EncodedPicture& made, size_t number, const EncodedPicture* substitute = nullptr,
+                 std::string damage = {}) {
         const ThumbnailJob::Picture& entry = entryOf(number);
         const std::string& source = entry.movie.empty() ? entry.source : entry.movie;
         if (!made.ok()) {
@@ -141,23 +149,36 @@ private:
                 m_writer.remove(entry.target, writeTag(number, kRemoval));
             return;
         }
-        if (!made.warning.empty()) m_host.showWarning(source + ": " + made.warning);
+        if (damage.empty()) damage = made.warning;
+        if (!damage.empty()) m_damage.emplace(number, std::move(damage));
         m_writer.write(entry.target, bytesOf(made), writeTag(number, kThumbnail));
     }
 
     // Counts the writes finished so far; a thumbnail that could not be saved is a failed picture,
-    // reported once with its cause. A removal that fails leaves nothing worse than before, so it
-    // goes unreported.
+    // reported once with its cause, and not as damaged. A removal that fails leaves nothing worse
+    // than before, so it goes unreported.
     void collect() {
         for (const auto& outcome : m_writer.finished()) {
             const auto kind = static_cast<WriteKind>(outcome.tag & ((size_t{1} << kKindBits) - 1));
+            const size_t number = outcome.tag >> kKindBits;
             if (kind == kRemoval) continue;
+            const auto damage = kind == kThumbnail ? m_damage.find(number) : m_damage.end();
             if (outcome.status.ok()) {
-                if (kind == kThumbnail) ++m_result.thumbnailsMade;
+                if (kind != kThumbnail) continue;
+                ++m_result.thumbnailsMade;
+                if (damage != m_damage.end()) {
+                    // Shown from what could be read: reported now, told with the others at the end.
+                    const ThumbnailJob::Picture& entry = entryOf(number);
+                    const std::string& source = entry.movie.empty() ? entry.source : entry.movie;
+                    m_result.noteDamage(fileName(source), damage->second,
+                                        m_host.pictureDamaged(source, damage->second));
+                    m_damage.erase(damage);
+                }
                 continue;
             }
+            if (damage != m_damage.end()) m_damage.erase(damage);
             if (kind != kThumbnail && kind != kDisplayCopy) continue;
-            const ThumbnailJob::Picture& entry = entryOf(outcome.tag >> kKindBits);
+            const ThumbnailJob::Picture& entry = entryOf(number);
             std::string cause = folderProblem();
             if (cause.empty()) cause = outcome.status.error();
             const std::string& source = entry.movie.empty() ? entry.source : entry.movie;
@@ -201,6 +222,7 @@ private:
         for (size_t j = 0; j < count; ++j) {
             const ThumbnailJob::Picture& movie = m_job.movies[j];
             m_host.setProgressStatus("Creating Movie Placeholders... " + movie.name);
+            std::string frameProblem;
             if (const auto frame = m_frameEntries.find(&movie); frame != m_frameEntries.end()) {
                 const EncodedPicture poster = m_batch->take(frame->second).thumbnail;
                 if (poster.ok()) {
@@ -208,14 +230,14 @@ private:
                     if (!pictureDone(j, count)) return false;
                     continue;
                 }
-                m_host.showWarning(movie.movie + ": no frame could be shown (" + poster.error +
-                                   "); the movie placeholder stands for it.");
+                frameProblem =
+                    "no frame could be shown (" + poster.error + "); the movie placeholder stands for it.";
             }
             auto picture = placeholders.find(movie.source);
             if (picture == placeholders.end())
                 picture =
                     placeholders.emplace(movie.source, m_maker.make(movie.source, m_job.thumbnailSize)).first;
-            deliver(picture->second, m_job.photos.size() + j);
+            deliver(picture->second, m_job.photos.size() + j, nullptr, frameProblem);
             if (!pictureDone(j, count)) return false;
         }
         return true;
@@ -325,6 +347,7 @@ private:
     } m_releaseAtEnd;
     std::optional<PictureBatch> m_batch;
     std::map<const ThumbnailJob::Picture*, size_t> m_frameEntries;  // movie -> its poster's entry
+    std::map<size_t, std::string> m_damage;  // picture -> its warning, until its thumbnail is written
     size_t m_indexEntry = 0;
     core::BackgroundWriter m_writer;
     ThumbnailMaker m_maker;

@@ -52,9 +52,10 @@ struct ThumbnailJob {
 
 // Create Thumbnails: one JPEG per photo and movie, then the index image. Runs on every core while
 // reporting each picture through host from the calling thread. A damaged photo that can be read in
-// part gets the thumbnail of what could be read and a warning through host.showWarning; one that
-// cannot (or is refused for its size) is reported through host.pictureFailed, counted, and gets
-// the damaged-photo placeholder.
+// part gets the thumbnail of what could be read, and a movie whose frame cannot be had its
+// placeholder; both are reported through host.pictureDamaged and counted (noteDamage), never
+// failed. A photo that cannot be read at all (or is refused for its size) is reported through
+// host.pictureFailed, counted, and gets the damaged-photo placeholder.
 // The progress counts the pictures made; the result says how many thumbnails were made and kept.
 // Then the movies' copies for browsers, one at a time (a browser copy runs on every core), with
 // the percent of the movie done in the progress status; a cancel stops one within half a second

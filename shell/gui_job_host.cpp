@@ -178,6 +178,12 @@ void GuiJobHost::pictureFailed(const std::string& path, const std::string& reaso
     setMainStatus("Skipped " + album::lastName(path) + ": " + reason);
 }
 
+bool GuiJobHost::pictureDamaged(const std::string& path, const std::string& warning) {
+    // No box in the midst of a run: a folder of cut-short photos would open one per photo.
+    setMainStatus(album::lastName(path) + ": " + warning);
+    return false;
+}
+
 void GuiJobHost::openDocument(const std::string& path) {
     // Never through a shell command built from the path.
     onWindowThread([path = qs(path)] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }, false);

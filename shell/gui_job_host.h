@@ -50,6 +50,8 @@ public:
     void showInformation(const std::string& text) override;
     void showWarning(const std::string& text) override;
     void pictureFailed(const std::string& path, const std::string& reason) override;
+    // In the status line only: the job tells every damaged picture once at its end.
+    bool pictureDamaged(const std::string& path, const std::string& warning) override;
     void openDocument(const std::string& path) override;
 
     std::string longDate(const core::CalendarDate& date) const override;

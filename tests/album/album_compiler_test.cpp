@@ -11,6 +11,7 @@
 
 #include "album/album_index_compiler.h"
 #include "album/album_index_image.h"
+#include "album/album_job.h"
 #include "album/album_session.h"
 #include "album/album_thumbnails.h"
 #include "tests/album/album_test_support.h"
@@ -465,6 +466,93 @@ TEST_F(AlbumCompilerTest, FailedPicturesAreToldOnceAtTheEndAndTheAlbumIsNotCalle
     EXPECT_NE(m_host.questions[0].find("\n\n5 pictures failed.\n\nWould you like to view it now?"),
               std::string::npos)
         << m_host.questions[0];
+}
+
+// Pictures shown from what could be read of a damaged file open no box while the run goes on: the
+// host's status line has each, and the run tells them once at its end with the failures, the
+// count in its closing words. Damage alone is no failure. A host that told each picture in full
+// (the command line) gets no second telling.
+TEST_F(AlbumCompilerTest, DamagedPicturesAreToldOnceAtTheEndAndCountedInTheClosingWords) {
+    struct Case {
+        const char* what;
+        bool withFailure;
+        bool toldInFull;
+        bool thumbnailsOnly;
+    };
+    const Case cases[] = {
+        {"album, damaged only", false, false, false},
+        {"album, damaged and failed", true, false, false},
+        {"album, each told in full", false, true, false},
+        {"thumbnails, damaged and failed", true, false, true},
+    };
+    const std::string data = QUILLABY_TEST_DATA;
+    writeJpeg(m_app + "/MPEG.jpg", 64, 48);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string trip = m_photos + "/Trip";
+        std::filesystem::remove_all(trip);
+        std::filesystem::create_directories(trip);
+        writeJpeg(trip + "/a.jpg", 64, 48);
+        for (const char* name : {"b-cut.jpg", "c-cut.jpg"})
+            std::filesystem::copy_file(data + "/truncated-at-half.jpg", trip + "/" + name);
+        std::filesystem::copy_file(data + "/truncated.gif", trip + "/d-cut.gif");
+        std::filesystem::copy_file(data + "/truncated.mp4", trip + "/clip.mp4");
+        if (c.withFailure) writeFile(trip + "/e-broken.jpg", "not a picture");
+        RecordingHost host;
+        host.damageToldInFull = c.toldInFull;
+        AlbumSession session(m_app);
+        session.settings.automatedMode = false;
+        ASSERT_TRUE(session.openFolder(trip, host));
+
+        const core::JobResult result =
+            c.thumbnailsOnly ? createThumbnails(albumJob(session), host) : test::compile(session, host);
+        EXPECT_TRUE(result.completed()) << result.reason;
+        EXPECT_EQ(result.ok(), !c.withFailure);
+        EXPECT_EQ(result.damagedPictures, 4);
+        auto damaged = host.lines("damaged:");
+        std::sort(damaged.begin(), damaged.end());
+        EXPECT_EQ(damaged, (std::vector<std::string>{trip + "/b-cut.jpg", trip + "/c-cut.jpg",
+                                                     trip + "/clip.mp4", trip + "/d-cut.gif"}));
+        if (c.toldInFull) {
+            EXPECT_TRUE(host.warnings.empty()) << host.warnings[0];
+        } else {
+            // One message, after every picture was made.
+            ASSERT_EQ(host.warnings.size(), 1u);
+            const std::string& told = host.warnings[0];
+            const std::string heading =
+                "4 pictures of the folder \"Trip\" are damaged and show only what could be read:\n\n";
+            const size_t at = told.find(heading);
+            ASSERT_NE(at, std::string::npos) << told;
+            EXPECT_EQ(at == 0, !c.withFailure) << told;
+            EXPECT_EQ(told.starts_with("1 of 6 pictures of the folder \"Trip\" have no thumbnail"),
+                      c.withFailure)
+                << told;
+            EXPECT_NE(
+                told.find(
+                    "cut.jpg: damaged: the picture ends early; the thumbnail shows what could be read\n"),
+                std::string::npos)
+                << told;
+            EXPECT_TRUE(told.ends_with("\n... and 1 more.")) << told;
+            const auto warning = std::find(host.events.begin(), host.events.end(), "warning:" + told);
+            const auto lastDamage =
+                std::find_if(host.events.rbegin(), host.events.rend(),
+                             [](const std::string& e) { return e.starts_with("damaged:"); });
+            EXPECT_LE(lastDamage.base() - host.events.begin(), warning - host.events.begin());
+        }
+        const std::string pictures =
+            c.withFailure ? "1 picture failed, 4 are damaged" : "4 pictures are damaged";
+        if (c.thumbnailsOnly) {
+            EXPECT_EQ(host.mainStatuses.back(), "Thumbnails created, 1 failed, 4 damaged.");
+            continue;
+        }
+        EXPECT_EQ(host.mainStatuses.back(),
+                  (c.withFailure ? "Album created, " : "Album created! ") + pictures + ".");
+        ASSERT_EQ(host.questions.size(), 1u);
+        EXPECT_NE(host.questions[0].find("\n\n" + pictures + ".\n\nWould you like to view it now?"),
+                  std::string::npos)
+            << host.questions[0];
+        EXPECT_TRUE(host.events.back().starts_with("ask:"));
+    }
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ ProbeResult probe(const std::string& path, int longSide) {
 std::string describe(const Fixture& fixture) { return fixture.file; }
 
 // One thumbnail run over every fixture: the run completes, damaged photos that can be read in
-// part are warned about and get their own thumbnail, the rest are reported, counted and get the
+// part are reported as damaged and get their own thumbnail, the rest are reported, counted and get the
 // damaged-photo picture, so the album page never shows a broken picture.
 TEST(HostileInput, EachFixtureGivesWhatItShould) {
     test::TempFolder root;
@@ -128,17 +128,14 @@ TEST(HostileInput, EachFixtureGivesWhatItShould) {
         const std::string thumbnail = thumbnailOf(fixture.file);
         ASSERT_TRUE(fs::exists(thumbnail)) << "every photo has a thumbnail";
         const bool substituted = test::readBytes(thumbnail) == substitute;
-        const auto warnings = host.lines("warning:");
-        const bool warned =
-            std::find(warnings.begin(), warnings.end(), path + ": " + fixture.message) != warnings.end();
+        const auto damage = host.damageWarnings.find(path);
+        const bool warned = damage != host.damageWarnings.end() && damage->second == fixture.message;
         const auto reason = host.failureReasons.find(path);
         const bool failed = reason != host.failureReasons.end();
         switch (fixture.gives) {
             case Gives::Thumbnail:
                 EXPECT_FALSE(substituted || failed);
-                EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
-                                        [&](const std::string& w) { return w.rfind(path, 0) == 0; }),
-                          0);
+                EXPECT_EQ(damage, host.damageWarnings.end());
                 break;
             case Gives::WhatCouldBeRead:
                 EXPECT_FALSE(substituted || failed);

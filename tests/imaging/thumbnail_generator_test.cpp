@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -183,8 +184,8 @@ TEST_F(ThumbnailGeneratorTest, SharedThumbnailNamesEndAsInListOrder) {
     }
 }
 
-// A photo cut short gets the thumbnail of what could be read and a warning, and the run still
-// succeeds; an empty one is reported, counted and gets the damaged-photo picture, or, when the
+// A photo cut short gets the thumbnail of what could be read and is reported as damaged, and the
+// run still succeeds; an empty one is reported, counted and gets the damaged-photo picture, or, when the
 // job names none, no thumbnail (one left from an earlier run would show a stale picture).
 TEST_F(ThumbnailGeneratorTest, DamagedPhotosAreWarnedAboutOrSubstituted) {
     const Rgb kSubstituteColour{90, 90, 90};
@@ -214,10 +215,13 @@ TEST_F(ThumbnailGeneratorTest, DamagedPhotosAreWarnedAboutOrSubstituted) {
         EXPECT_EQ(result.failedPictures, 1);
         EXPECT_EQ(host.lines("failed:"), std::vector<std::string>{photo("c-empty.jpg")});
         EXPECT_EQ(host.failureReasons[photo("c-empty.jpg")], "the file is empty");
-        EXPECT_EQ(host.lines("warning:"),
-                  std::vector<std::string>{
-                      photo("b-cut.jpg") +
-                      ": damaged: the picture ends early; the thumbnail shows what could be read"});
+        EXPECT_EQ(host.lines("damaged:"), std::vector<std::string>{photo("b-cut.jpg")});
+        EXPECT_EQ(host.damageWarnings[photo("b-cut.jpg")],
+                  "damaged: the picture ends early; the thumbnail shows what could be read");
+        EXPECT_TRUE(host.warnings.empty()) << "one message for the run is the caller's";
+        EXPECT_EQ(result.damagedPictures, 1);
+        EXPECT_EQ(result.damageNotes, std::vector<std::string>{"b-cut.jpg: damaged: the picture ends early; "
+                                                               "the thumbnail shows what could be read"});
         EXPECT_EQ(host.percents, (std::vector<int>{0, 25, 50, 75, 100}));
         const auto cut = test::load(thumbnail("b-cut.jpg"));
         EXPECT_EQ(test::sizeOf(cut), (PixelSize{160, 107}));
@@ -231,8 +235,52 @@ TEST_F(ThumbnailGeneratorTest, DamagedPhotosAreWarnedAboutOrSubstituted) {
         }
         EXPECT_TRUE(looksLike("a.jpg", kRed));
         EXPECT_TRUE(looksLike("d.jpg", kGreen));
-        EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created, 1 failed."});
+        EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created, 1 failed, 1 damaged."});
     }
+}
+
+// A movie whose frame cannot be had is shown by its placeholder and reported as damaged, as is a
+// photo cut short; a damaged photo whose thumbnail cannot be written is a failure alone, since it
+// shows nothing.
+TEST_F(ThumbnailGeneratorTest, DamagedIsReportedOnlyForWhatIsShown) {
+    addPhoto("a.jpg", kRed);
+    for (const char* name : {"cut.jpg", "blocked.jpg"}) {
+        fs::copy_file(std::string(QUILLABY_TEST_DATA) + "/truncated-at-half.jpg", photo(name));
+        m_job.photos.push_back(name);
+    }
+    fs::copy_file(std::string(QUILLABY_TEST_DATA) + "/truncated.mp4", photo("clip.mp4"));
+    m_job.movies.push_back("clip.mp4");
+    fs::create_directories(thumbnail("blocked.jpg"));  // a folder where the file should go
+    ThumbnailJob job = m_job.build();
+    job.movies[0].movie = photo("clip.mp4");
+
+    test::RecordingHost host;
+    const core::JobResult result = createThumbnails(job, host);
+
+    EXPECT_TRUE(host.warnings.empty());
+    EXPECT_EQ(host.failedPictures, std::vector<std::string>{photo("blocked.jpg")});
+    auto damaged = host.lines("damaged:");
+    std::sort(damaged.begin(), damaged.end());
+    EXPECT_EQ(damaged, (std::vector<std::string>{photo("clip.mp4"), photo("cut.jpg")}));
+    EXPECT_TRUE(host.damageWarnings[photo("clip.mp4")].starts_with("no frame could be shown ("))
+        << host.damageWarnings[photo("clip.mp4")];
+    EXPECT_TRUE(host.damageWarnings[photo("clip.mp4")].ends_with("the movie placeholder stands for it."));
+    EXPECT_TRUE(looksLike("clip.jpg", kMpegColour));
+    EXPECT_EQ(result.damagedPictures, 2);
+    EXPECT_EQ(result.damageNotes.size(), 2u);
+    EXPECT_EQ(result.failedPictures, 1);
+    EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created, 1 failed, 2 damaged."});
+
+    // Damage alone is no failure; a host that told each picture in full leaves nothing to repeat.
+    fs::remove(thumbnail("blocked.jpg"));
+    test::RecordingHost terminal;
+    terminal.damageToldInFull = true;
+    const core::JobResult told = createThumbnails(job, terminal);
+    EXPECT_TRUE(told.ok());
+    EXPECT_EQ(told.damagedPictures, 3);
+    EXPECT_TRUE(told.damageNotes.empty());
+    EXPECT_EQ(terminal.lines("main:"),
+              std::vector<std::string>{"Thumbnails created! 3 pictures are damaged."});
 }
 
 TEST_F(ThumbnailGeneratorTest, UnwritableThumbnailIsReportedWithItsCauseAndGoesOn) {

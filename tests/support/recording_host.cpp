@@ -61,6 +61,12 @@ void RecordingHost::pictureFailed(const std::string& path, const std::string& re
     failureReasons[path] = reason;
 }
 
+bool RecordingHost::pictureDamaged(const std::string& path, const std::string& warning) {
+    events.push_back("damaged:" + path);
+    damageWarnings[path] = warning;
+    return damageToldInFull;
+}
+
 void RecordingHost::openDocument(const std::string& path) {
     events.push_back("open:" + path);
     openedDocuments.push_back(path);

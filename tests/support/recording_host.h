@@ -1,8 +1,9 @@
 #pragma once
 // A job host for tests: records what a job tells it, in order (`events`, one line per call such
-// as "status:...", "percent:33", "pump", "main:...", "ask:...", "warning:...", "failed:<path>")
-// and by kind; answers questions as told; formats dates the way an English system does
-// ("Friday, December 07, 2001" and "12/7/2001").
+// as "status:...", "percent:33", "pump", "main:...", "ask:...", "warning:...", "failed:<path>",
+// "damaged:<path>") and by kind; answers questions as told; formats dates the way an English
+// system does ("Friday, December 07, 2001" and "12/7/2001"). Damaged pictures are left to the
+// job's end, as the window leaves them, unless damageToldInFull.
 
 #include <map>
 #include <string>
@@ -26,9 +27,12 @@ public:
     std::vector<std::string> warnings;
     std::vector<std::string> failedPictures;
     std::map<std::string, std::string> failureReasons;  // by path, the last reason reported
+    std::map<std::string, std::string> damageWarnings;  // by path, the last warning reported
     std::vector<std::string> openedDocuments;
 
     bool answerYes = false;
+    // pictureDamaged answers that it told the user in full, as the command line does.
+    bool damageToldInFull = false;
     int cancelAfterPercents = 0;
 
     // The events that start with prefix, without it.
@@ -43,6 +47,7 @@ public:
     void showInformation(const std::string& text) override;
     void showWarning(const std::string& text) override;
     void pictureFailed(const std::string& path, const std::string& reason) override;
+    bool pictureDamaged(const std::string& path, const std::string& warning) override;
     void openDocument(const std::string& path) override;
     std::string longDate(const core::CalendarDate& date) const override;
     std::string shortDate(const core::CalendarDate& date) const override;
