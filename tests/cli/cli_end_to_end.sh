@@ -43,14 +43,15 @@ check "album with a corrupt picture" 1 $?
 expect_file "$work/c/Album/Garden Walk.htm"
 grep -q "broken.jpg" "$work/err" || { echo "FAIL: corrupt picture not reported"; failures=$((failures + 1)); }
 
-# A photo cut short still gets a thumbnail, of what could be read: a warning, and success.
+# A photo cut short still gets a thumbnail, of what could be read: one warning, and success.
 mkdir -p "$work/d/Cut"
 whole=$(ls "$samples/Garden Walk/"*.jpg | head -1)
 head -c $(( $(stat -c %s "$whole") / 2 )) "$whole" > "$work/d/Cut/cut.jpg"
 "$cli" --quiet thumbnails "$work/d/Cut" 2>"$work/err"
 check "folder with a photo cut short" 0 $?
 expect_file "$work/d/Cut/index/cut.jpg"
-grep -q "cut.jpg: damaged: the picture ends early" "$work/err" || { echo "FAIL: cut photo not warned about"; failures=$((failures + 1)); }
+[ "$(grep -c "cut.jpg" "$work/err")" = 1 ] && grep -q "cut.jpg: damaged: the picture ends early" "$work/err" ||
+    { echo "FAIL: cut photo not warned about once:"; cat "$work/err"; failures=$((failures + 1)); }
 
 # A missing folder fails alone; the next folder is still made.
 "$cli" --quiet thumbnails "$work/c/nowhere" "$work/c/20240615 Seaside" 2>/dev/null

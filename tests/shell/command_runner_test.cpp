@@ -54,6 +54,8 @@ public:
     QStringList messages;
     // Runs instead of answering when a question is open.
     std::function<void()> onQuestion;
+    // Runs as a message box is seen, before it is answered.
+    std::function<void()> onMessage;
 
 private:
     void tick() {
@@ -72,6 +74,7 @@ private:
             QTest::mouseClick(box->findChild<QWidget*>(m_control), Qt::LeftButton);
         } else if (auto* message = qobject_cast<QMessageBox*>(modal)) {
             messages << message->text();
+            if (onMessage) onMessage();
             message->button(QMessageBox::Ok)->click();
         }
     }
@@ -430,6 +433,59 @@ private Q_SLOTS:
                                                  "/Album/Trip.htm\n\nWould you like to view it now?"});
         const QList<QUrl> expected{QUrl::fromLocalFile(folder.fixture.photos("Album/Trip.htm"))};
         QCOMPARE(urls.opened, opened ? expected : QList<QUrl>{});
+    }
+
+    // A folder of photos cut short: no box while the run goes on, each damaged picture in the
+    // status line, one message at the end naming the count, and the closing words count them too,
+    // in each command that makes thumbnails and in automated mode.
+    void damagedPicturesOpenNoBoxUntilTheRunEnds_data() {
+        QTest::addColumn<QPoint>("button");
+        QTest::addColumn<bool>("automated");
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("thumbnails") << kThumbnailsButton << false
+                                    << "Thumbnails created! 4 pictures are damaged.";
+        QTest::newRow("album") << kAlbumButton << false << "Album created! 4 pictures are damaged.";
+        QTest::newRow("album, automated") << kAlbumButton << true << "Album created! 4 pictures are damaged.";
+    }
+    void damagedPicturesOpenNoBoxUntilTheRunEnds() {
+        QFETCH(QPoint, button);
+        QFETCH(bool, automated);
+        QFETCH(QString, closing);
+        Folder folder;
+        QVERIFY(folder.window);
+        const QString data = QUILLABY_TEST_DATA;
+        for (const QString name : {"d-cut.jpg", "e-cut.jpg", "f-cut.jpg"})
+            QVERIFY(QFile::copy(data + "/truncated-at-half.jpg", folder.fixture.photos("Trip/" + name)));
+        QVERIFY(QFile::copy(data + "/truncated.gif", folder.fixture.photos("Trip/g-cut.gif")));
+        folder.window->folderBrowser().openFolder(folder.fixture.photos("Trip"));
+        folder.window->session().settings.automatedMode = automated;
+        BoxAnswerer answerer("Command1_1");
+        JobLog log;
+        folder.record(log);
+        QStringList seenBeforeMessage;
+        answerer.onMessage = [&] { seenBeforeMessage = log.lines; };
+        QSignalSpy finished(&folder.window->commands(), &shell::CommandRunner::jobFinished);
+
+        folder.click(button);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+
+        QCOMPARE(answerer.messages.size(), 1);
+        const QString told = answerer.messages[0];
+        QVERIFY2(told.startsWith("4 pictures of the folder \"Trip\" are damaged and show only what could be "
+                                 "read:\n\n"),
+                 qPrintable(told));
+        QVERIFY2(told.endsWith("\n... and 1 more."), qPrintable(told));
+        const QStringList damaged = log.lines.filter(": damaged: the picture ends early");
+        QCOMPARE(damaged.size(), 4);
+        for (const QString& line : damaged) QVERIFY2(seenBeforeMessage.contains(line), qPrintable(line));
+        QVERIFY(seenBeforeMessage.contains(button == kAlbumButton ? "status:Compiling Album Index...Trip.htm"
+                                                                  : "main:" + closing));
+        QCOMPARE(folder.window->status(), closing);
+        QCOMPARE(answerer.questions.size(), button == kAlbumButton && !automated ? 1 : 0);
+        if (!answerer.questions.isEmpty())
+            QVERIFY2(answerer.questions[0].contains("\n\n4 pictures are damaged.\n\n"),
+                     qPrintable(answerer.questions[0]));
+        QVERIFY(folder.exists("Trip/index/d-cut.jpg"));
     }
 
     // Closing the window under a job, as the window manager or the end of the session does.
