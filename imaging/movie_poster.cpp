@@ -176,12 +176,17 @@ double lumaSpread(const MoviePoster& poster) {
 core::Result<MoviePoster> makeMoviePoster(const std::string& path, int longSide,
                                           const std::atomic<bool>* cancel) {
     core::Result<std::unique_ptr<MovieFile>> opened = MovieFile::open(path, cancel);
-    if (!opened) return core::Failure{opened.error()};
+    if (!opened) {
+        // The caller names the file; the reason is what is left after the file's own name.
+        const std::string& error = opened.error();
+        const size_t named = error.find(path + ": ");
+        return core::Failure{named == std::string::npos
+                                 ? error
+                                 : "the movie cannot be read: " + error.substr(named + path.size() + 2)};
+    }
     const MovieFile& file = **opened;
-    auto fail = [&](const std::string& why) {
-        return core::Failure{"No poster frame for " + path + ": " + why};
-    };
-    if (file.videoStream() < 0) return fail("the movie has sound only");
+    auto fail = [](const std::string& why) { return core::Failure{why}; };
+    if (file.videoStream() < 0) return fail(kSoundOnly);
 
     AVFormatContext* format = file.format();
     for (unsigned i = 0; i < format->nb_streams; ++i)

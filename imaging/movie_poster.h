@@ -18,11 +18,14 @@ struct MoviePoster {
     double seconds = 0;              // where in the movie the frame is
 };
 
+// Why a movie with no picture stream has no poster: not damage, just nothing to show.
+inline constexpr const char* kSoundOnly = "the movie has sound only";
+
 // The frame at min(1 s, 10 % of the duration), scaled so that its longer upright side is longSide
 // (small movies are enlarged, as photos are). A nearly uniform frame (a fade-in from black) is
 // replaced by the one a second later. A movie with sound only, one whose picture cannot be
-// decoded (damaged, cut short before its first frame, an unknown codec) gives a reason instead;
-// so does setting cancel.
+// decoded (damaged, cut short before its first frame, an unknown codec) gives a reason instead,
+// without the file's name; so does setting cancel.
 core::Result<MoviePoster> makeMoviePoster(const std::string& path, int longSide,
                                           const std::atomic<bool>* cancel = nullptr);
 

@@ -14,6 +14,7 @@
 #include "core/progress_percent.h"
 #include "imaging/memory_gate.h"
 #include "imaging/movie_file.h"
+#include "imaging/movie_poster.h"
 #include "imaging/movie_remux.h"
 #include "imaging/movie_transcoder.h"
 #include "imaging/picture_batch.h"
@@ -230,8 +231,10 @@ private:
                     if (!pictureDone(j, count)) return false;
                     continue;
                 }
-                frameProblem =
-                    "no frame could be shown (" + poster.error + "); the movie placeholder stands for it.";
+                // A movie of sound alone gets the placeholder as an MPEG would, with nothing to tell.
+                if (poster.error != kSoundOnly)
+                    frameProblem = "no frame could be shown (" + poster.error +
+                                   "); the movie placeholder stands for it.";
             }
             auto picture = placeholders.find(movie.source);
             if (picture == placeholders.end())

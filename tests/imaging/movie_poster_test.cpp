@@ -50,7 +50,7 @@ TEST(MoviePosterTest, GivesAReasonWhenThereIsNoPicture) {
     const Case cases[] = {
         {"audio-only.mp4", "sound only"},
         {"truncated.mp4", "damaged or cut short"},
-        {"garbage.jpg", "garbage.jpg"},
+        {"garbage.jpg", "the movie cannot be read: "},
     };
     for (const Case& c : cases) {
         auto poster = makeMoviePoster(fixture(c.file), 160);

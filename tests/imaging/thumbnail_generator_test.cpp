@@ -241,7 +241,7 @@ TEST_F(ThumbnailGeneratorTest, DamagedPhotosAreWarnedAboutOrSubstituted) {
 
 // A movie whose frame cannot be had is shown by its placeholder and reported as damaged, as is a
 // photo cut short; a damaged photo whose thumbnail cannot be written is a failure alone, since it
-// shows nothing.
+// shows nothing. A movie of sound alone is not damaged: its placeholder stands for it unremarked.
 TEST_F(ThumbnailGeneratorTest, DamagedIsReportedOnlyForWhatIsShown) {
     addPhoto("a.jpg", kRed);
     for (const char* name : {"cut.jpg", "blocked.jpg"}) {
@@ -249,10 +249,13 @@ TEST_F(ThumbnailGeneratorTest, DamagedIsReportedOnlyForWhatIsShown) {
         m_job.photos.push_back(name);
     }
     fs::copy_file(std::string(QUILLABY_TEST_DATA) + "/truncated.mp4", photo("clip.mp4"));
+    fs::copy_file(std::string(QUILLABY_TEST_DATA) + "/audio-only.mp4", photo("sound.mp4"));
     m_job.movies.push_back("clip.mp4");
+    m_job.movies.push_back("sound.mp4");
     fs::create_directories(thumbnail("blocked.jpg"));  // a folder where the file should go
     ThumbnailJob job = m_job.build();
     job.movies[0].movie = photo("clip.mp4");
+    job.movies[1].movie = photo("sound.mp4");
 
     test::RecordingHost host;
     const core::JobResult result = createThumbnails(job, host);
@@ -262,8 +265,9 @@ TEST_F(ThumbnailGeneratorTest, DamagedIsReportedOnlyForWhatIsShown) {
     auto damaged = host.lines("damaged:");
     std::sort(damaged.begin(), damaged.end());
     EXPECT_EQ(damaged, (std::vector<std::string>{photo("clip.mp4"), photo("cut.jpg")}));
-    EXPECT_TRUE(host.damageWarnings[photo("clip.mp4")].starts_with("no frame could be shown ("))
+    EXPECT_TRUE(host.damageWarnings[photo("clip.mp4")].starts_with("no frame could be shown (the picture"))
         << host.damageWarnings[photo("clip.mp4")];
+    EXPECT_TRUE(looksLike("sound.jpg", kMpegColour));
     EXPECT_TRUE(host.damageWarnings[photo("clip.mp4")].ends_with("the movie placeholder stands for it."));
     EXPECT_TRUE(looksLike("clip.jpg", kMpegColour));
     EXPECT_EQ(result.damagedPictures, 2);
