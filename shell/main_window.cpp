@@ -16,6 +16,7 @@
 #include <QShortcut>
 #include <QUrl>
 #include <array>
+#include <initializer_list>
 
 #include "album/workspace.h"
 #include "shell/album_details.h"
@@ -109,6 +110,10 @@ MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
     m_pathEntry->setGeometry(folders.x(), folders.y(), folders.width(), m_pathEntry->sizeHint().height());
     connect(m_pathEntry, &PathEntry::pathEntered, this, &MainWindow::openTypedPath);
     setAcceptDrops(true);
+    // A text box takes a dropped file as text and types its address into itself.
+    for (QWidget* box : std::initializer_list<QWidget*>{m_details->titleBox(), m_details->descriptionBox(),
+                                                        m_details->descriptionBox()->viewport(), m_pathEntry})
+        box->installEventFilter(this);
 
     m_drag = new skin::WindowDrag(this);
     m_drag->addArea(m_titleLabel);
@@ -215,6 +220,21 @@ void MainWindow::dropEvent(QDropEvent* event) {
     if (path.isEmpty() || jobRunning()) return;
     event->acceptProposedAction();
     openDroppedPath(path);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QWidget::eventFilter(watched, event);
+    auto* drag = static_cast<QDropEvent*>(event);
+    if (droppedPath(drag->mimeData()).isEmpty()) return false;  // text and the like: the box's own
+    if (type == QEvent::Drop)
+        dropEvent(drag);
+    else if (!jobRunning())
+        drag->acceptProposedAction();
+    else
+        drag->ignore();
+    return true;
 }
 
 void MainWindow::openGuide() {

@@ -102,6 +102,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Files dragged over the text boxes: taken by the window, as over any other place of it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     SettingsTarget settingsTarget();

@@ -1,14 +1,17 @@
 // The places of the window: the drive choice's places and their labels, a path dropped on the
-// window, a typed path and a photo opened in the desktop's viewer.
+// window (text boxes included), a typed path and a photo opened in the desktop's viewer.
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
 
+#include "shell/album_details.h"
+#include "shell/description_box.h"
 #include "shell/drive_list.h"
 #include "shell/folder_browser.h"
 #include "shell/main_window.h"
@@ -42,6 +45,27 @@ bool drop(shell::MainWindow& window, const QList<QUrl>& urls) {
     QDropEvent dropped(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &dropped);
     return enter.isAccepted();
+}
+
+// Drops urls where the pointer is over `over`, delivered as the platform delivers a drop: to the
+// innermost widget there that takes drops. True when the drag was accepted.
+bool dropOver(QWidget* over, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    QWidget* window = over->window();
+    const QPoint inWindow = over->mapTo(window, over->rect().center());
+    QWidget* target = window->childAt(inWindow);
+    while (target && target != window && !target->acceptDrops()) target = target->parentWidget();
+    if (!target || !target->acceptDrops()) return false;
+    const QPoint point = target->mapFrom(window, inWindow);
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent dropped(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dropped);
+    return dropped.isAccepted();
 }
 
 }  // namespace
@@ -121,6 +145,33 @@ private Q_SLOTS:
         QVERIFY(window);
         QVERIFY(drop(*window, {QUrl::fromLocalFile(fixture.photos(dropped))}));
         QCOMPARE(QDir::cleanPath(current(*window)), fixture.photos(opened));
+    }
+
+    void folderDroppedOnATextBoxOpensAndLeavesTheTextAlone() {
+        GuiFixture fixture;
+        const QString trip = fixture.makeFolder("Trip");
+        const QString zoo = fixture.makeFolder("Zoo");
+        auto window = fixture.openWindow();
+        QVERIFY(window);
+        QVERIFY(window->folderBrowser().openFolder(trip));
+        window->details().descriptionBox()->setPlainText("By the sea");
+        QWidget* boxes[] = {window->details().titleBox(), window->details().descriptionBox()->viewport()};
+        for (QWidget* box : boxes) {
+            QVERIFY(window->folderBrowser().openFolder(trip));
+            QVERIFY(dropOver(box, {QUrl::fromLocalFile(zoo)}));
+            QCOMPARE(current(*window), zoo);
+            QCOMPARE(window->details().titleBox()->text(), QString("Zoo"));
+        }
+        // Dragged text is still the boxes' own.
+        QMimeData text;
+        text.setText("typed elsewhere");
+        for (QWidget* box : boxes) {
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &enter);
+            QVERIFY(enter.isAccepted());
+            QDragLeaveEvent leave;  // ends the drag, as the platform does
+            QCoreApplication::sendEvent(box, &leave);
+        }
     }
 
     void dropOfNoLocalFileIsRefused() {
