@@ -75,7 +75,7 @@ std::string failureSummary(const std::string& imageFolder, const core::JobResult
     if (result.failedThumbnails > 0) {
         text = std::to_string(result.failedThumbnails) + " of " + std::to_string(pictures) +
                " pictures of the folder \"" + lastName(imageFolder) + "\" have no thumbnail of their own:\n";
-        for (const std::string& note : result.failureNotes) text += "\n" + note;
+        for (const core::PictureNote& note : result.failureNotes) text += "\n" + note.line();
         const size_t unnamed = static_cast<size_t>(result.failedThumbnails) - result.failureNotes.size();
         if (unnamed > 0) text += "\n... and " + std::to_string(unnamed) + " more.";
     }
@@ -85,7 +85,7 @@ std::string failureSummary(const std::string& imageFolder, const core::JobResult
                 (damaged == 1 ? " picture" : " pictures") + " of the folder \"" + lastName(imageFolder) +
                 (damaged == 1 ? "\" is damaged and shows" : "\" are damaged and show") +
                 " only what could be read:\n";
-        for (const std::string& note : result.damageNotes) text += "\n" + note;
+        for (const core::PictureNote& note : result.damageNotes) text += "\n" + note.line();
         const size_t unnamed = static_cast<size_t>(damaged) - result.damageNotes.size();
         if (unnamed > 0) text += "\n... and " + std::to_string(unnamed) + " more.";
     }

@@ -12,9 +12,9 @@ namespace quillaby::album {
 std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job);
 
 // The one message about the pictures of a run that failed: how many thumbnails of how many, the
-// first few with their causes; how many pictures are damaged and show what could be read, with
-// the first few warnings (unless the host told each in full: JobHost::pictureDamaged); and why
-// the index image was not saved. Empty when there is nothing to tell.
+// first few by file name with their causes; how many pictures are damaged and show what could be
+// read, with the first few warnings (unless the host told each in full: JobHost::pictureDamaged);
+// and why the index image was not saved. Empty when there is nothing to tell.
 // pictures: how many thumbnails the run was to make.
 std::string failureSummary(const std::string& imageFolder, const core::JobResult& result, size_t pictures);
 

@@ -220,8 +220,9 @@ TEST_F(ThumbnailGeneratorTest, DamagedPhotosAreWarnedAboutOrSubstituted) {
                   "damaged: the picture ends early; the thumbnail shows what could be read");
         EXPECT_TRUE(host.warnings.empty()) << "one message for the run is the caller's";
         EXPECT_EQ(result.damagedPictures, 1);
-        EXPECT_EQ(result.damageNotes, std::vector<std::string>{"b-cut.jpg: damaged: the picture ends early; "
-                                                               "the thumbnail shows what could be read"});
+        const std::vector<core::PictureNote> notes{
+            {"b-cut.jpg", "damaged: the picture ends early; the thumbnail shows what could be read"}};
+        EXPECT_EQ(result.damageNotes, notes);
         EXPECT_EQ(host.percents, (std::vector<int>{0, 25, 50, 75, 100}));
         const auto cut = test::load(thumbnail("b-cut.jpg"));
         EXPECT_EQ(test::sizeOf(cut), (PixelSize{160, 107}));
@@ -298,7 +299,7 @@ TEST_F(ThumbnailGeneratorTest, UnwritableThumbnailIsReportedWithItsCauseAndGoesO
     EXPECT_FALSE(host.failureReasons[photo("a.jpg")].empty());
     EXPECT_EQ(result.failedPictures, 1);
     ASSERT_EQ(result.failureNotes.size(), 1u);
-    EXPECT_EQ(result.failureNotes[0].rfind("a.jpg: ", 0), 0u) << result.failureNotes[0];
+    EXPECT_EQ(result.failureNotes[0].name, "a.jpg");
     EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created, 1 failed."});
     EXPECT_TRUE(looksLike("b.jpg", kGreen));
 }
@@ -312,9 +313,11 @@ TEST_F(ThumbnailGeneratorTest, AFileNamedIndexFailsEveryPictureWithThatCause) {
     EXPECT_TRUE(host.lines("warning:").empty());
     EXPECT_EQ(result.failedPictures, 5);
     EXPECT_EQ(host.failedPictures.size(), 5u);
-    EXPECT_EQ(result.failureNotes.size(), core::JobResult::kNotedFailures);
-    for (const std::string& note : result.failureNotes)
-        EXPECT_NE(note.find(": index is a file, not a folder"), std::string::npos) << note;
+    // The first by name, whatever order the writes ended in.
+    const std::vector<core::PictureNote> first{{"p0.jpg", "index is a file, not a folder"},
+                                               {"p1.jpg", "index is a file, not a folder"},
+                                               {"p2.jpg", "index is a file, not a folder"}};
+    EXPECT_EQ(result.failureNotes, first);
 }
 
 // A file size limit holds for root too, so this fault can be made wherever the test runs: the
