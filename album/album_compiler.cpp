@@ -125,16 +125,6 @@ std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
     return std::nullopt;
 }
 
-// What a run's closing words say of its pictures: "5 pictures failed", "3 pictures are damaged",
-// "5 pictures failed, 3 are damaged"; empty when every picture was made whole.
-std::string pictureRemarks(int failed, int damaged) {
-    auto pictures = [](int count) { return std::to_string(count) + (count == 1 ? " picture" : " pictures"); };
-    const std::string isDamaged = damaged == 1 ? " is damaged" : " are damaged";
-    if (failed > 0)
-        return pictures(failed) + " failed" + (damaged > 0 ? ", " + std::to_string(damaged) + isDamaged : "");
-    return damaged > 0 ? pictures(damaged) + isDamaged : "";
-}
-
 // The question that ends an album run. The skinned box has room for about six lines: with more to
 // say, the remarks are short (the failures and damaged pictures were told in full just before, the
 // closing note is whole in the status line) and the path follows its heading without a blank line.
@@ -164,6 +154,14 @@ core::JobResult indexFolderStop(const AlbumLayout& layout, core::JobHost& host) 
 }
 
 }  // namespace
+
+std::string pictureRemarks(int failed, int damaged) {
+    auto pictures = [](int count) { return std::to_string(count) + (count == 1 ? " picture" : " pictures"); };
+    const std::string isDamaged = damaged == 1 ? " is damaged" : " are damaged";
+    if (failed > 0)
+        return pictures(failed) + " failed" + (damaged > 0 ? ", " + std::to_string(damaged) + isDamaged : "");
+    return damaged > 0 ? pictures(damaged) + isDamaged : "";
+}
 
 AlbumResult compileAlbum(const AlbumJob& requested, core::JobHost& host) {
     AlbumResult result;
@@ -241,23 +239,27 @@ AlbumResult compileAlbum(const AlbumJob& requested, core::JobHost& host) {
         copyStyleResources(styleResourceFolder(style->path), collection->imgFolder, host);
     if (!copied.completed()) return stop(copied.reason);
 
-    if (job.settings.autoIndex) {
-        const core::JobResult index = compileAlbumIndex(job, host, AbandonedFiles::AlreadyRemoved);
-        // A cancel ends only the index compile; the album goes on.
-        if (index.status == core::JobResult::Status::Stopped) return stop(index.reason);
-    }
-
-    tellFailures();
     // A page with failed pictures is never reported as simply created; damaged pictures are shown,
     // so the album is, but the count is said. The closing note follows in the status line, whole in
-    // its tooltip, for a run that asks no question.
+    // its tooltip, for a run that asks no question. The line says it before the failures are told,
+    // the index step included, which would otherwise call the run simply created meanwhile.
     const std::string pictures = pictureRemarks(result.failedPictures, result.damagedPictures);
     std::string status = pictures.empty()             ? "Album created!"
                          : result.failedPictures == 0 ? "Album created! " + pictures + "."
                                                       : "Album created, " + pictures + ".";
-    if (!result.closingNote.empty()) status += " " + result.closingNote;
-    host.setMainStatus(status);
+    auto withNote = [&](const std::string& words) {
+        return result.closingNote.empty() ? words : words + " " + result.closingNote;
+    };
+    if (job.settings.autoIndex) {
+        const core::JobResult index =
+            compileAlbumIndex(job, host, AbandonedFiles::AlreadyRemoved, withNote(status));
+        // A cancel ends only the index compile; the album goes on, and its words say so.
+        if (index.status == core::JobResult::Status::Stopped) return stop(index.reason);
+        if (index.status == core::JobResult::Status::Cancelled) status += " Album index cancelled.";
+    }
+    host.setMainStatus(withNote(status));
     host.pumpEvents();
+    tellFailures();
 
     if (job.settings.automatedMode) return result;
     const std::string collectionName = lastName(collection->folder);

@@ -18,4 +18,8 @@ struct AlbumResult : core::JobResult {
 // automatedMode is on.
 AlbumResult compileAlbum(const AlbumJob& job, core::JobHost& host);
 
+// What a run's closing words say of its pictures: "5 pictures failed", "3 pictures are damaged",
+// "5 pictures failed, 3 are damaged"; empty when every picture was made whole.
+std::string pictureRemarks(int failed, int damaged);
+
 }  // namespace quillaby::album

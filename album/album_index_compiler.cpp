@@ -103,7 +103,8 @@ core::Result<PictureCell> IndexCells::cell(const std::string& pageName) {
 
 }  // namespace
 
-core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host, AbandonedFiles abandoned) {
+core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host, AbandonedFiles abandoned,
+                                  const std::string& doneStatus) {
     const auto& collection = job.layout.collection;
     if (!collection) return noCollectionStop(host);
     if (abandoned == AbandonedFiles::Remove) removeAbandonedFiles(job.layout);
@@ -157,7 +158,7 @@ core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host, Aban
         return core::JobResult::stopped(written.error());
     lock.reset();
 
-    host.setMainStatus("Album created!");
+    host.setMainStatus(doneStatus);
 
     // The resources of the style actually read. A style path in info.txt that names no file (it
     // may come with a collection from elsewhere) must not pick the folder that gets copied into

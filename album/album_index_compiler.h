@@ -7,8 +7,11 @@
 namespace quillaby::album {
 
 // Create Album Index: writes CollectionFolder/Album/index.htm for the job's folder, listing every
-// album page of the collection.
+// album page of the collection, then puts doneStatus in the main status line. A run that compiles
+// the index as one of its steps passes its own closing words, so the line never says less of the
+// run than the run has to tell.
 core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host,
-                                  AbandonedFiles abandoned = AbandonedFiles::Remove);
+                                  AbandonedFiles abandoned = AbandonedFiles::Remove,
+                                  const std::string& doneStatus = "Album created!");
 
 }  // namespace quillaby::album

@@ -62,7 +62,8 @@ private:
     void startJob(Toolbar::Command command, bool showProgress);
     // On the window's thread once the job's thread has returned.
     void jobEnded();
-    // What the ended job leaves for the window: the album's style, a failed index image.
+    // What the ended job leaves for the window: the album's style, a failed index image, the words
+    // of a cancel.
     void applyOutcome();
     // Release step 6: events run, the progress window closes, the main window takes input.
     void restoreWindow();

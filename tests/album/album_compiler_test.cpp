@@ -231,7 +231,7 @@ TEST_F(AlbumCompilerTest, CancelDuringTheIndexEndsOnlyTheIndex) {
     EXPECT_TRUE(result.completed()) << result.reason;
     EXPECT_TRUE(exists(m_photos + "/Album/Trip.htm"));
     EXPECT_FALSE(exists(m_photos + "/Album/index.htm"));
-    EXPECT_EQ(m_host.mainStatuses.back(), "Album created!");
+    EXPECT_EQ(m_host.mainStatuses.back(), "Album created! Album index cancelled.");
 }
 
 TEST_F(AlbumCompilerTest, UnwritablePageStopsWithItsPathAndLeavesNoPartialFile) {
@@ -439,17 +439,16 @@ TEST_F(AlbumCompilerTest, FailedPicturesAreToldOnceAtTheEndAndTheAlbumIsNotCalle
     const core::JobResult result = test::compile(session, m_host);
     EXPECT_TRUE(result.completed()) << result.reason;
     EXPECT_EQ(result.failedPictures, 5);
-    // One message: the count, the first three with their cause (in the order the writes ended),
-    // then the index image with its cause.
+    // One message: the count, the first three by name with their cause (whatever order the writes
+    // ended in), then the index image with its cause.
     ASSERT_EQ(m_host.warnings.size(), 1u);
     const std::string& told = m_host.warnings[0];
-    EXPECT_TRUE(told.starts_with("4 of 4 pictures of the folder \"Trip\" have no thumbnail of their own:\n"))
+    EXPECT_TRUE(
+        told.starts_with("4 of 4 pictures of the folder \"Trip\" have no thumbnail of their own:\n\n"
+                         "a.jpg: index is a file, not a folder\n"
+                         "b.jpg: index is a file, not a folder\n"
+                         "c.jpg: index is a file, not a folder\n"))
         << told;
-    size_t causes = 0;
-    for (size_t at = told.find(".jpg: index is a file, not a folder\n"); at != std::string::npos;
-         at = told.find(".jpg: index is a file, not a folder\n", at + 1))
-        ++causes;
-    EXPECT_EQ(causes, 3u) << told;
     EXPECT_NE(told.find("\n... and 1 more.\n\nThe album's index image was not saved:\nFailed to save to JPG: "
                         "Cannot write " +
                         m_photos + "/Album/img/Trip.jpg"),
@@ -462,6 +461,13 @@ TEST_F(AlbumCompilerTest, FailedPicturesAreToldOnceAtTheEndAndTheAlbumIsNotCalle
     EXPECT_TRUE(std::any_of(m_host.events.begin(), warning, [](const std::string& e) {
         return e.starts_with("status:Compiling Album Index");
     }));
+    // The status line never calls the run simply created, not even from its index step, and has
+    // the run's closing words by the time the failures are told.
+    EXPECT_EQ(std::count(m_host.events.begin(), m_host.events.end(), "main:Album created!"), 0);
+    const auto lastStatus = std::find_if(std::make_reverse_iterator(warning), m_host.events.rend(),
+                                         [](const std::string& e) { return e.starts_with("main:"); });
+    ASSERT_NE(lastStatus, m_host.events.rend());
+    EXPECT_EQ(*lastStatus, "main:Album created, 5 pictures failed.");
     ASSERT_EQ(m_host.questions.size(), 1u);
     EXPECT_NE(m_host.questions[0].find("\n\n5 pictures failed.\n\nWould you like to view it now?"),
               std::string::npos)

@@ -232,34 +232,56 @@ private Q_SLOTS:
         for (const QString& file : written) QVERIFY2(folder.exists(file), qPrintable(file));
     }
 
+    // The status line says a cancelled run was cancelled, with the pictures that failed before it,
+    // instead of the last picture's report or "Automated mode on".
     void cancelStopsTheJobAtItsNextTest_data() {
         QTest::addColumn<QPoint>("button");
         QTest::addColumn<bool>("autoThumbnails");
+        QTest::addColumn<bool>("automated");
+        QTest::addColumn<bool>("brokenFirst");  // a file that is no picture comes first
         QTest::addColumn<QString>("cancelAt");  // the line after which the cancel picture is clicked
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
         QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("status");
         QTest::newRow("thumbnails, after the first photo")
-            << kThumbnailsButton << true << "percent:33" << QStringList{"Trip/index/a.jpg"}
-            << QStringList{"Trip/index/b.jpg", "Trip/index/c.jpg", "Album/img/Trip.jpg"} << 0;
+            << kThumbnailsButton << true << false << false << "percent:33" << QStringList{"Trip/index/a.jpg"}
+            << QStringList{"Trip/index/b.jpg", "Trip/index/c.jpg", "Album/img/Trip.jpg"} << 0 << "Cancelled.";
+        QTest::newRow("thumbnails, after a failed picture")
+            << kThumbnailsButton << true << false << true << "percent:25" << QStringList{}
+            << QStringList{"Trip/index/b.jpg", "Trip/index/c.jpg"} << 0 << "Cancelled. 1 picture failed.";
         QTest::newRow("album, in the album page")
-            << kAlbumButton << false << "status:Compiling Album...a.jpg" << QStringList{"Trip/info.txt"}
-            << QStringList{"Album/Trip.htm", "Album/index.htm"} << 0;
+            << kAlbumButton << false << false << false << "status:Compiling Album...a.jpg"
+            << QStringList{"Trip/info.txt"} << QStringList{"Album/Trip.htm", "Album/index.htm"} << 0
+            << "Cancelled.";
+        QTest::newRow("album, automated, after a failed picture")
+            << kAlbumButton << true << true << true << "status:Compiling Album...a.jpg" << QStringList{}
+            << QStringList{"Album/Trip.htm", "Album/index.htm"} << 0 << "Cancelled. 1 picture failed.";
         // A cancel in the index ends the index only; the album still asks its question.
         QTest::newRow("album, in its album index")
-            << kAlbumButton << false << "status:Compiling Album Index... initialising..."
-            << QStringList{"Album/Trip.htm"} << QStringList{"Album/index.htm"} << 1;
+            << kAlbumButton << false << false << false << "status:Compiling Album Index... initialising..."
+            << QStringList{"Album/Trip.htm"} << QStringList{"Album/index.htm"} << 1
+            << "Album created! Album index cancelled.";
     }
     void cancelStopsTheJobAtItsNextTest() {
         QFETCH(QPoint, button);
         QFETCH(bool, autoThumbnails);
+        QFETCH(bool, automated);
+        QFETCH(bool, brokenFirst);
         QFETCH(QString, cancelAt);
         QFETCH(QStringList, present);
         QFETCH(QStringList, absent);
         QFETCH(int, questions);
+        QFETCH(QString, status);
         Folder folder;
         QVERIFY(folder.window);
+        if (brokenFirst) {
+            folder.fixture.writeFile(folder.fixture.photos("Trip/0-broken.jpg"), "not a picture");
+            folder.window->folderBrowser().openFolder(folder.fixture.photos("Trip"));
+        }
         folder.window->session().settings.autoThumbnails = autoThumbnails;
+        folder.window->session().settings.automatedMode = automated;
+        folder.window->setStatus("Ready");
         BoxAnswerer answerer("Command1_1");
         JobLog log;
         bool hiddenAtOnce = false;
@@ -282,7 +304,7 @@ private Q_SLOTS:
         QVERIFY(stillDisabled);
         QVERIFY(folder.window->isEnabled());
         QVERIFY(!log.lines.contains("main:Thumbnails created!"));
-        QCOMPARE(log.lines.contains("main:Album created!"), questions > 0);
+        QCOMPARE(folder.window->status(), status);
         QCOMPARE(answerer.questions.size(), questions);
         for (const QString& file : present) QVERIFY2(folder.exists(file), qPrintable(file));
         for (const QString& file : absent) QVERIFY2(!folder.exists(file), qPrintable(file));
@@ -463,7 +485,11 @@ private Q_SLOTS:
         JobLog log;
         folder.record(log);
         QStringList seenBeforeMessage;
-        answerer.onMessage = [&] { seenBeforeMessage = log.lines; };
+        QString statusAtMessage;
+        answerer.onMessage = [&] {
+            seenBeforeMessage = log.lines;
+            statusAtMessage = folder.window->status();
+        };
         QSignalSpy finished(&folder.window->commands(), &shell::CommandRunner::jobFinished);
 
         folder.click(button);
@@ -481,6 +507,8 @@ private Q_SLOTS:
         QVERIFY(seenBeforeMessage.contains(button == kAlbumButton ? "status:Compiling Album Index...Trip.htm"
                                                                   : "main:" + closing));
         QCOMPARE(folder.window->status(), closing);
+        // The run's own words, not the index step's "Album created!", while the message is open.
+        QCOMPARE(statusAtMessage, closing);
         QCOMPARE(answerer.questions.size(), button == kAlbumButton && !automated ? 1 : 0);
         if (!answerer.questions.isEmpty())
             QVERIFY2(answerer.questions[0].contains("\n\n4 pictures are damaged.\n\n"),
