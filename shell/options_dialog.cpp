@@ -1,6 +1,7 @@
 #include "shell/options_dialog.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include "skin/choice_box.h"
 #include "skin/clipped_choice.h"
 #include "skin/command_key.h"
+#include "skin/elided_text.h"
 #include "skin/options_captions.h"
 #include "skin/picture_button.h"
 #include "skin/skin_folder.h"
@@ -124,6 +126,19 @@ void OptionsDialog::buildIndexDetails() {
     m_description->setAccessibleName(QString::fromLatin1(od::descriptionCaption));
     m_description->installEventFilter(this);
 
+    // The fields belong to the parent folder's index page, not to the folder open, so the dialog
+    // names it where it shows whatever the fields hold.
+    m_indexPage = new QLabel(this);
+    m_indexPage->setObjectName("lblIndexPage");
+    m_indexPage->setGeometry(skin::toQRect(od::indexPageLabel));
+    m_indexPage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_indexPage->setTextFormat(Qt::PlainText);
+    // The title bar still drags the dialog under it.
+    m_indexPage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont bold = m_indexPage->font();
+    bold.setBold(true);
+    m_indexPage->setFont(bold);
+
     setTabOrder(m_style, m_title);
     setTabOrder(m_title, m_description);
 }
@@ -135,7 +150,12 @@ void OptionsDialog::loadSkin() {
     const QString fallback =
         QString::fromStdString(album::defaultSettings(m_session.applicationFolder()).skinFolder);
     const qreal ratio = devicePixelRatioF();
-    m_background = skin::loadSkinBitmapOr(folder, fallback, QStringLiteral("optnfrm.bmp"), ratio).drawn;
+    const skin::SkinBitmap frame =
+        skin::loadSkinBitmapOr(folder, fallback, QStringLiteral("optnfrm.bmp"), ratio);
+    m_background = frame.drawn;
+    // Light on a dark bar, dark on a light one, whatever colour the skin draws its own title in.
+    const bool darkBar = skin::samplePixel(frame.plain, od::titleBarSample).lightness() < 128;
+    skin::setTextColour(m_indexPage, darkBar ? Qt::white : Qt::black);
     const skin::SkinBitmap bitmap =
         skin::loadSkinBitmapOr(folder, fallback, QStringLiteral("optnbtns.bmp"), ratio);
     const QImage& sheet = bitmap.drawn;
@@ -196,6 +216,14 @@ void OptionsDialog::readIndexDetails() {
 
     QString unavailable;
     if (const auto& collection = m_session.layout().collection) {
+        // Says whose index page this is: the fields belong to the parent, not to the folder open.
+        const QString whose =
+            QStringLiteral("Index page of ") +
+            QString::fromLocal8Bit(QByteArray::fromStdString(album::lastName(collection->folder)));
+        skin::setElidedText(m_indexPage, whose);
+        setWindowTitle(QString::fromLatin1(od::windowTitle) + QStringLiteral(" - ") + whose);
+        setAccessibleDescription(whose);
+        m_title->setToolTip(whose);
         const std::string& path = collection->infoFile;
         const auto read = album::readPhotoInfo(path);
         if (!read) {
@@ -204,13 +232,7 @@ void OptionsDialog::readIndexDetails() {
                           QString::fromStdString(read.error());
         } else {
             m_indexDetailsPath = path;
-            // Says whose index page this is: the fields belong to the parent, not to the folder open.
-            const std::string& folder = collection->folder;
-            const QString whose = QStringLiteral("Index page of ") +
-                                  QString::fromLocal8Bit(QByteArray::fromStdString(album::lastName(folder)));
-            setAccessibleDescription(whose);
             m_title->setPlaceholderText(whose);
-            m_title->setToolTip(whose);
             const album::PhotoInfo details = read->value_or(album::PhotoInfo{{}, {}, {}, {}, 0});
             if (details.lineCount > 0) m_title->setText(QString::fromStdString(details.title));
             if (details.lineCount > 1)

@@ -15,6 +15,7 @@
 #include "skin/scroll_busy.h"
 #include "skin/skin_geometry.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -57,6 +58,8 @@ public:
     QLineEdit* titleBox() const { return m_title; }
     DescriptionBox* descriptionBox() const { return m_description; }
     skin::ChoiceBox* styleChoice() const { return m_style; }
+    // Names the collection whose index page the fields edit, in the title bar; empty without one.
+    QLabel* indexPageLabel() const { return m_indexPage; }
 
 public Q_SLOTS:
     // Writes the index details and applies the settings, then closes. A file that cannot be
@@ -90,6 +93,7 @@ private:
     skin::StepButton* m_styleStep = nullptr;
     QLineEdit* m_title = nullptr;
     DescriptionBox* m_description = nullptr;
+    QLabel* m_indexPage = nullptr;
 };
 
 }  // namespace quillaby::shell

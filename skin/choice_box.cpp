@@ -23,6 +23,14 @@ void ChoiceBox::paintEvent(QPaintEvent*) {
         painter.setPen(palette().color(QPalette::Text));
     }
     painter.drawText(visible, Qt::AlignLeft | Qt::AlignVCenter, text);
+    if (hasFocus() && text.isEmpty()) {
+        // Nothing chosen, so no text to highlight: a dotted frame around the part of the box that
+        // its clipping frame shows says where the keys go.
+        QRect shown = rect();
+        if (parentWidget()) shown &= QRect(mapFromParent(QPoint(0, 0)), parentWidget()->size());
+        painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+        painter.drawRect(shown.adjusted(1, 1, -2, -2));
+    }
 }
 
 }  // namespace quillaby::skin

@@ -202,6 +202,11 @@ inline constexpr SkinRect styleChoiceInFrame{-2, -2, 220, 21};
 inline constexpr SkinRect styleStepButton{529, 64, 17, 19};
 inline constexpr SkinRect titleBox{332, 115, 210, 13};
 inline constexpr SkinRect descriptionBox{332, 165, 210, 94};
+// Live text in the title bar, right of the title the background carries and short of the close
+// box: the collection whose index page the dialog edits. Its colour stands out on the bar's,
+// sampled from the background.
+inline constexpr SkinRect indexPageLabel{140, 0, 398, 19};
+inline constexpr SkinPoint titleBarSample{300, 9};
 
 inline constexpr int okButton = 0;
 inline constexpr int cancelButton = 1;
@@ -307,8 +312,10 @@ static_assert(od::firstCaptionPieceBox + od::captionPieces.size() == od::checkBo
 static_assert(od::captionPieces[0].w == od::checkCaptions[od::firstCaptionPieceBox].w &&
               od::captionPieces[0].h == od::checkCaptions[od::firstCaptionPieceBox].h);
 static_assert(allFit(std::array{od::closeBox, od::styleChoiceFrame, od::styleStepButton, od::titleBox,
-                                od::descriptionBox},
+                                od::descriptionBox, od::indexPageLabel},
                      od::windowSize));
+static_assert(fitsIn(od::titleBarSample, od::windowSize));
+static_assert(od::indexPageLabel.x + od::indexPageLabel.w <= od::closeBox.x);
 static_assert(slidersFit());
 
 }  // namespace detail

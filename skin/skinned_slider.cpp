@@ -135,6 +135,9 @@ void SkinnedSlider::updateSlider() {
 }
 
 void SkinnedSlider::pressed(Role role, QMouseEvent* event) {
+    // A press on any part gives the slider the keys, as on the track: the arrows and the thumb
+    // take no focus of their own, so the keys would stay with the control focused before.
+    if (m_track->isEnabled() && !m_track->hasFocus()) m_track->setFocus(Qt::MouseFocusReason);
     switch (role) {
         case Role::LeftArrow:
         case Role::RightArrow: {

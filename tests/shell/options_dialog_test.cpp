@@ -103,7 +103,7 @@ private Q_SLOTS:
         OptionsDialog& dialog = scene.open();
         QVERIFY(scene.opened);
         QCOMPARE(dialog.size(), QSize(561, 371));
-        QCOMPARE(dialog.windowTitle(), "Quillaby Options");
+        QCOMPARE(dialog.windowTitle(), "Quillaby Options - Index page of photos");
         // The index page edited is the parent's: its name shows in the empty title field.
         QCOMPARE(dialog.titleBox()->placeholderText(), QString("Index page of photos"));
         const QStringList values{"160", "6", "320", "3"};
@@ -178,6 +178,14 @@ private Q_SLOTS:
         QCOMPARE(dialog.titleBox()->text(), "Holidays");
         QCOMPARE(dialog.descriptionBox()->toPlainText(), "Sea<br>and sun");
         QCOMPARE(dialog.styleChoice()->currentText(), "Zen");
+        // With a title set, the title bar still names the collection, in a colour that stands
+        // out on the bar.
+        QLabel* whose = dialog.indexPageLabel();
+        QCOMPARE(whose->text(), "Index page of photos");
+        QVERIFY(whose->isVisible());
+        QVERIFY(dialog.rect().contains(whose->geometry()));
+        const QColor bar = test::grabImage(&dialog, QRect(300, 9, 1, 1)).pixelColor(0, 0);
+        QVERIFY(std::abs(bar.lightness() - whose->palette().color(QPalette::WindowText).lightness()) > 100);
 
         // One step up on photos per row, the index switch off, then OK by its picture button.
         QTest::mouseClick(dialog.slider(od::photosPerRowSlider).rightArrow(), Qt::LeftButton);
@@ -362,6 +370,41 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(scene.infoPath()), result == QDialog::Accepted);
     }
 
+    // A press on any part of a slider gives it the keys: Home then goes to the slider, not to the
+    // title box that had the focus.
+    void aPressOnASliderGivesItTheKeys() {
+        Scene scene;
+        QVERIFY(scene.window);
+        OptionsDialog& dialog = scene.open();
+        dialog.titleBox()->setText("Trips");
+        skin::SkinnedSlider& thumbnails = dialog.slider(od::thumbnailSizeSlider);
+        skin::SkinnedSlider& perRow = dialog.slider(od::photosPerRowSlider);
+        QCOMPARE(dialog.focusWidget(), dialog.titleBox());
+        QTest::mouseClick(thumbnails.thumb(), Qt::LeftButton, {}, QPoint(6, 6));
+        QCOMPARE(dialog.focusWidget(), thumbnails.track());
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Home);
+        QCOMPARE(scene.shown(od::thumbnailSizeSlider), "16");
+        QTest::mouseClick(perRow.rightArrow(), Qt::LeftButton);
+        QCOMPARE(dialog.focusWidget(), perRow.track());
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_End);
+        QCOMPARE(scene.shown(od::photosPerRowSlider), "24");
+        QCOMPARE(dialog.titleBox()->text(), "Trips");
+    }
+
+    // The style box with no style chosen has no text to highlight; its focus still shows.
+    void anEmptyStyleBoxShowsItsFocus() {
+        Scene scene;
+        QVERIFY(scene.window);
+        OptionsDialog& dialog = scene.open();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(dialog.styleChoice()->currentIndex(), -1);
+        QWidget* frame = dialog.styleChoice()->parentWidget();
+        const QImage unfocused = frame->grab().toImage();
+        dialog.styleChoice()->setFocus(Qt::TabFocusReason);
+        QVERIFY(dialog.styleChoice()->hasFocus());
+        QVERIFY(frame->grab().toImage() != unfocused);
+    }
+
     void styleStepButtonStopsAtBothEnds() {
         Scene scene;
         QVERIFY(scene.window);
@@ -420,6 +463,7 @@ private Q_SLOTS:
         QVERIFY(!dialog.descriptionBox()->isEnabled());
         QVERIFY(!dialog.styleChoice()->isEnabled());
         QVERIFY(!dialog.descriptionBox()->placeholderText().isEmpty());
+        QVERIFY(dialog.indexPageLabel()->text().isEmpty());
         QTest::mouseClick(dialog.slider(0).rightArrow(), Qt::LeftButton);
         dialog.accept();
         QVERIFY(!dialog.isVisible());
