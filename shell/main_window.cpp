@@ -53,6 +53,9 @@ namespace {
 
 const QColor kUncovered(mw::uncoveredGrey, mw::uncoveredGrey, mw::uncoveredGrey);
 
+// What the status line says for "Ready" while automated mode is on.
+QString automatedModeText() { return QStringLiteral("Automated mode on"); }
+
 // The first local file or folder of a drag, or an empty text.
 QString droppedPath(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
@@ -119,7 +122,8 @@ MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
     m_drag->addArea(m_titleLabel);
 
     connect(m_drag, &skin::WindowDrag::pointerMoved, this, [this] { setStatus(QStringLiteral("Ready")); });
-    connect(m_toolbar, &Toolbar::hint, this, &MainWindow::setStatus);
+    connect(m_toolbar, &Toolbar::hint, this, &MainWindow::showToolbarHint);
+    connect(m_toolbar, &Toolbar::keyboardFocusLeft, this, &MainWindow::toolbarFocusLeft);
     connect(m_browser, &FolderBrowser::hint, this, &MainWindow::setStatus);
     connect(m_details, &AlbumDetails::hint, this, &MainWindow::setStatus);
     connect(m_details, &AlbumDetails::titleChanged, this, &MainWindow::mirrorTitle);
@@ -256,11 +260,21 @@ void MainWindow::bringToFront() {
 }
 
 void MainWindow::jobFinished() {
-    for (int cell = 0; cell < mw::toolbarButtonCount; ++cell) {
-        if (status() != Toolbar::hintFor(cell)) continue;
+    if (Toolbar::isButtonHint(status()))
         setStatus(m_host->cancelRequested() ? QStringLiteral("Cancelled.") : QStringLiteral("Ready"));
-        return;
-    }
+}
+
+void MainWindow::showToolbarHint(const QString& hint) {
+    // "Automated mode on" is kept as "Ready", which shows the mode as it is when it comes back.
+    const QString now = status() == automatedModeText() ? QStringLiteral("Ready") : status();
+    if (!Toolbar::isButtonHint(now)) m_beforeToolbarHint = now;
+    setStatus(hint);
+}
+
+void MainWindow::toolbarFocusLeft() {
+    // Only a hint still showing is taken back: a job's words or another control's hint stay.
+    if (!Toolbar::isButtonHint(status())) return;
+    setStatus(m_beforeToolbarHint.isEmpty() ? QStringLiteral("Ready") : m_beforeToolbarHint);
 }
 
 bool MainWindow::loadSkin(QString* failedFile) {
@@ -334,7 +348,7 @@ void MainWindow::mirrorTitle(const QString& title) {
 
 void MainWindow::showAutomatedMode() {
     mirrorTitle(m_title);
-    const QString on = QStringLiteral("Automated mode on");
+    const QString on = automatedModeText();
     if (m_session.settings.automatedMode)
         setStatus(on);
     else if (status() == on)
@@ -362,9 +376,8 @@ void MainWindow::showSwitches() {
 bool MainWindow::jobRunning() const { return m_commands->jobRunning(); }
 
 void MainWindow::setStatus(const QString& text) {
-    const QString shown = text == QStringLiteral("Ready") && m_session.settings.automatedMode
-                              ? QStringLiteral("Automated mode on")
-                              : text;
+    const QString shown =
+        text == QStringLiteral("Ready") && m_session.settings.automatedMode ? automatedModeText() : text;
     if (status() != shown) skin::setElidedText(m_statusLabel, shown);
 }
 

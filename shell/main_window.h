@@ -113,6 +113,10 @@ private:
     void addShortcuts();
     // After a job: a button's hint left in the status line would read as if nothing happened.
     void jobFinished();
+    // A toolbar hint goes to the status line; what the line said before it comes back when the
+    // keyboard's focus leaves the toolbar.
+    void showToolbarHint(const QString& hint);
+    void toolbarFocusLeft();
 
     album::AlbumSession m_session;
     skin::ScrollBusy m_scrollBusy;
@@ -133,7 +137,8 @@ private:
     QueueTimer* m_queue;
     PathEntry* m_pathEntry;
     QPointer<skin::GuideWindow> m_guide;
-    QString m_title;  // the album title last mirrored
+    QString m_title;              // the album title last mirrored
+    QString m_beforeToolbarHint;  // the status line before the toolbar's hints replaced it
 };
 
 }  // namespace quillaby::shell

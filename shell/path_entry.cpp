@@ -1,5 +1,6 @@
 #include "shell/path_entry.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 namespace quillaby::shell {
@@ -11,6 +12,8 @@ PathEntry::PathEntry(QWidget* parent) : QLineEdit(parent) {
 }
 
 void PathEntry::open(const QString& path) {
+    // Opened again while open, it keeps the control from before its first opening.
+    if (QWidget* focused = QApplication::focusWidget(); focused != this) m_focusBefore = focused;
     setText(path);
     show();
     raise();
@@ -23,16 +26,25 @@ void PathEntry::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter: {
             const QString path = text().trimmed();
-            hide();
+            closeField();
             if (!path.isEmpty()) Q_EMIT pathEntered(path);
             return;
         }
         case Qt::Key_Escape:
-            hide();
+            closeField();
             return;
         default:
             QLineEdit::keyPressEvent(event);
     }
+}
+
+void PathEntry::closeField() {
+    // Hiding the focused field would hand the keyboard on to the next control in the Tab order
+    // (the toolbar, whose hint would then replace the status line).
+    if (m_focusBefore && m_focusBefore->isVisible() && m_focusBefore->isEnabled() &&
+        m_focusBefore->window() == window())
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    hide();
 }
 
 void PathEntry::focusOutEvent(QFocusEvent* event) {

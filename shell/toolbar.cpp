@@ -80,6 +80,12 @@ QString Toolbar::hintFor(int cell) {
            QStringLiteral(")");
 }
 
+bool Toolbar::isButtonHint(const QString& text) {
+    for (int cell = 0; cell < mw::toolbarButtonCount; ++cell)
+        if (text == hintFor(cell)) return true;
+    return false;
+}
+
 void Toolbar::runFromKeyboard(int cell) {
     if (cell < 0 || cell >= mw::toolbarButtonCount) return;
     const skin::SkinRect piece{cell * mw::toolbarButtonWidth, mw::toolbarButtonPressed[0].y,
@@ -139,6 +145,9 @@ void Toolbar::focusInEvent(QFocusEvent* event) {
 
 void Toolbar::focusOutEvent(QFocusEvent* event) {
     update();
+    // A box or a menu over the window, or another window, leaves the focus here to come back to.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        Q_EMIT keyboardFocusLeft();
     SkinControl::focusOutEvent(event);
 }
 

@@ -39,6 +39,8 @@ public:
     static int cellAt(double x);
     // The hint names the command's shortcut key, so the keyboard way shows where the mouse points.
     static QString hintFor(int cell);
+    // True when text is the hint of one of the five buttons.
+    static bool isButtonHint(const QString& text);
     // The shortcut key of button `cell` (0..4).
     static QKeySequence shortcutFor(int cell);
 
@@ -49,8 +51,12 @@ public:
     int focusedButton() const { return m_focusedButton; }
 
 Q_SIGNALS:
-    // The pointer moved over the toolbar; the listener writes the hint only when it changes.
+    // The pointer moved over the toolbar, or the keyboard's focus came to a button; the listener
+    // writes the hint only when it changes.
     void hint(const QString& text);
+    // The keyboard's focus went from the toolbar to another control of the window (not with the
+    // window to another window): a hint the focus wrote has nothing left to say.
+    void keyboardFocusLeft();
     // A release over the pressed button asks for a command. showProgressFirst: the left mouse
     // button without Shift on Album, Thumbnails or Index, whose job shows the progress window
     // before it starts. The listener runs the command before this returns; the button is

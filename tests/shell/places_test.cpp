@@ -1,6 +1,7 @@
 // The places of the window: the drive choice's places and their labels, a path dropped on the
 // window (text boxes included), a typed path and a photo opened in the desktop's viewer.
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDropEvent>
@@ -222,6 +223,29 @@ private Q_SLOTS:
         QCOMPARE(current(*window), zoo);
         QVERIFY(window->openTypedPath("../Trip"));
         QCOMPARE(current(*window), trip);
+    }
+
+    // Closed by Esc or Enter, the path field gives the keyboard back to the control that had it,
+    // not to the next one in the Tab order (the toolbar, whose hint would replace the status line).
+    void closingThePathFieldGivesTheKeyboardBack() {
+        GuiFixture fixture;
+        const QString trip = fixture.makeFolder("Trip");
+        auto window = fixture.openWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(window->folderBrowser().openFolder(trip));
+        QWidget* photos = window->folderBrowser().photoList();
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+            photos->setFocus(Qt::MouseFocusReason);
+            window->setStatus("Photo information found.");
+            QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
+            QVERIFY(window->pathEntry().isVisible());
+            QTest::keyClick(&window->pathEntry(), key);
+            QVERIFY(!window->pathEntry().isVisible());
+            QCOMPARE(QApplication::focusWidget(), photos);
+            // Enter opens the folder typed (here the same one), which says its own words.
+            if (key == Qt::Key_Escape) QCOMPARE(window->status(), QString("Photo information found."));
+        }
     }
 
     void doubleClickedPhotoOpensInTheViewer() {

@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include "album/album_session.h"
+#include "shell/album_details.h"
 #include "shell/main_window.h"
 #include "skin/skin_geometry.h"
 #include "skin/skin_image.h"
@@ -119,6 +121,26 @@ private Q_SLOTS:
             QCOMPARE(requests.at(0).at(0).value<Command>(), command);
             QVERIFY(requests.at(0).at(2).toBool() == (command <= Command::CompileAlbumIndex));
         }
+    }
+
+    // A button's hint shows while the keyboard is on it; the status line says again what it said
+    // before once the keyboard leaves the toolbar, not while another window or box has it.
+    void theFocusHintGoesWithTheFocus() {
+        GuiFixture fixture;
+        auto window = fixture.openWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto& toolbar = window->toolbar();
+        window->setStatus("Photo information found.");
+        toolbar.setFocus(Qt::BacktabFocusReason);
+        QCOMPARE(window->status(), QString("Change Interface Skin (Ctrl+K)"));
+        QTest::keyClick(&toolbar, Qt::Key_Left);
+        QCOMPARE(window->status(), QString("Change Settings and Options (Ctrl+O)"));
+        QWidget* title = window->details().titleBox();
+        title->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(window->status(), QString("Photo information found."));
+        QTest::keyClicks(title, "Trips");
+        QCOMPARE(window->status(), QString("Photo information found."));
     }
 
     void hoverWritesTheHintInTheStatusLine() {
