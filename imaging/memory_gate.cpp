@@ -37,7 +37,7 @@ std::string MemoryGate::fileRefusal(size_t bytes) {
 }
 
 MemoryGate::Pass::Pass(MemoryGate& gate, size_t bytes)
-    : m_gate(gate), m_bytes(std::clamp<size_t>(bytes, 1, kBudget)) {
+    : m_gate(gate), m_bytes(std::clamp<size_t>(bytes, 1, kWholePictureBudget)) {
     std::unique_lock lock(m_gate.m_mutex);
     m_gate.m_freed.wait(lock, [this] { return m_gate.m_free >= m_bytes; });
     m_gate.m_free -= m_bytes;

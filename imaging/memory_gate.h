@@ -10,14 +10,15 @@ namespace quillaby::imaging {
 // stays within a budget however many threads run. Each decode first estimates from the file's
 // header what it will hold (the decoded picture at its DCT scale, the coefficients of a
 // progressive JPEG, the whole frame of a GIF) and enters with that claim. A picture whose
-// cheapest decode needs more than the budget is refused before anything is allocated.
+// cheapest decode needs more than its budget is refused before anything is allocated.
 class MemoryGate {
 public:
+    // The most one decode that shrinks on load (or a poster frame) may claim.
     static constexpr size_t kBudget = size_t{128} << 20;
-    // What one run of the program may hold at its peak, and the most of it a decoder that must
-    // hold the whole picture (HEIF, AVIF: no shrink-on-load) may claim. Such a claim, larger than
-    // kBudget, takes the whole gate: it runs while no other decode does, and the rest of the run
-    // budget is left to the program itself.
+    // What one run of the program may hold at its peak, and what the gate lets all decodes hold at
+    // once: the most a decoder that must hold the whole picture (HEIF, AVIF: no shrink-on-load)
+    // may claim, so that such a claim runs alone. The rest of the run budget is left to the
+    // program itself. Two 12 MP HEIC decodes (about 100 MB each) run side by side.
     static constexpr size_t kRunBudget = size_t{512} << 20;
     static constexpr size_t kWholePictureBudget = size_t{384} << 20;
 
@@ -56,7 +57,7 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_freed;
-    size_t m_free = kBudget;
+    size_t m_free = kWholePictureBudget;
 };
 
 }  // namespace quillaby::imaging

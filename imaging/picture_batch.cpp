@@ -15,8 +15,8 @@ namespace {
 
 constexpr int kPosterQuality = 90;  // as every thumbnail
 
-// A poster frame as thumbnail JPEG bytes. A 4K HEVC frame holds well over 100 MB while it is
-// decoded, so a poster takes the whole memory gate: one at a time, and never beside a large photo.
+// A poster frame as thumbnail JPEG bytes. Decoding a 4K HEVC frame holds about 100 MB, so a
+// poster claims the most a single decode may.
 EncodedPicture posterThumbnail(const std::string& path, int longSide) {
     core::Result<MoviePoster> poster = [&] {
         MemoryGate::Pass pass(MemoryGate::shared(), MemoryGate::kBudget);

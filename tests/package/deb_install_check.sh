@@ -12,6 +12,7 @@ chroot=${2:-}
 made=0
 if [ -z "$chroot" ]; then
     chroot=$(mktemp -d /var/tmp/quillaby-chroot-XXXXXX)
+    chmod 755 "$chroot"  # mktemp's 0700 would keep the chroot's users out of its root
     made=1
     debootstrap --variant=minbase bookworm "$chroot" http://deb.debian.org/debian >/dev/null || exit 1
 fi
