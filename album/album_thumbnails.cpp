@@ -20,9 +20,7 @@ bool isIndexImageCurrent(const AlbumJob& job, int longSide) {
     const std::string& target = job.layout.collection->indexImage;
     if (imaging::indexImageSourceName(target) != source) return false;
     const std::string path = job.imageFolder + source;
-    const core::FileKind* kind = core::kindOfName(source);
-    if (kind && !kind->classic) return imaging::isPictureCurrent(target, {path}, longSide);
-    return imaging::isThumbnailCurrent(target, path, {path}, longSide);
+    return isPhotoPictureCurrent(source, path, target, {path}, longSide);
 }
 
 }  // namespace
@@ -70,28 +68,39 @@ std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
     return thumbnails;
 }
 
+namespace {
+
+// One section of the run's message: its heading, the pictures named, and how many more there are.
+std::string noteSection(const std::string& heading, const std::vector<core::PictureNote>& notes, int count) {
+    std::string text = heading + "\n";
+    for (const core::PictureNote& note : notes) text += "\n" + note.line();
+    const size_t unnamed = static_cast<size_t>(count) - notes.size();
+    if (unnamed > 0) text += "\n... and " + std::to_string(unnamed) + " more.";
+    return text;
+}
+
+}  // namespace
+
 std::string failureSummary(const std::string& imageFolder, const core::JobResult& result, size_t pictures) {
-    std::string text;
-    if (result.failedThumbnails > 0) {
-        text = std::to_string(result.failedThumbnails) + " of " + std::to_string(pictures) +
-               " pictures of the folder \"" + lastName(imageFolder) + "\" have no thumbnail of their own:\n";
-        for (const core::PictureNote& note : result.failureNotes) text += "\n" + note.line();
-        const size_t unnamed = static_cast<size_t>(result.failedThumbnails) - result.failureNotes.size();
-        if (unnamed > 0) text += "\n... and " + std::to_string(unnamed) + " more.";
-    }
+    const std::string folder = " of the folder \"" + lastName(imageFolder) + "\"";
+    std::vector<std::string> sections;
+    if (result.failedThumbnails > 0)
+        sections.push_back(noteSection(std::to_string(result.failedThumbnails) + " of " +
+                                           std::to_string(pictures) + " pictures" + folder +
+                                           " have no thumbnail of their own:",
+                                       result.failureNotes, result.failedThumbnails));
     if (!result.damageNotes.empty()) {
         const int damaged = result.damagedPictures;
-        text += (text.empty() ? "" : "\n\n") + std::to_string(damaged) +
-                (damaged == 1 ? " picture" : " pictures") + " of the folder \"" + lastName(imageFolder) +
-                (damaged == 1 ? "\" is damaged and shows" : "\" are damaged and show") +
-                " only what could be read:\n";
-        for (const core::PictureNote& note : result.damageNotes) text += "\n" + note.line();
-        const size_t unnamed = static_cast<size_t>(damaged) - result.damageNotes.size();
-        if (unnamed > 0) text += "\n... and " + std::to_string(unnamed) + " more.";
+        sections.push_back(
+            noteSection(std::to_string(damaged) + (damaged == 1 ? " picture" : " pictures") + folder +
+                            (damaged == 1 ? " is damaged and shows" : " are damaged and show") +
+                            " only what could be read:",
+                        result.damageNotes, damaged));
     }
     if (!result.indexImageFailure.empty())
-        text += (text.empty() ? "" : "\n\n") + std::string("The album's index image was not saved:\n") +
-                result.indexImageFailure;
+        sections.push_back("The album's index image was not saved:\n" + result.indexImageFailure);
+    std::string text;
+    for (const std::string& section : sections) text += (text.empty() ? "" : "\n\n") + section;
     return text;
 }
 

@@ -44,16 +44,19 @@ bool isCurrent(const imaging::ThumbnailJob::Picture& one, bool photo, const std:
     if (!photo)
         return imaging::isThumbnailCurrent(one.target, one.source, {imageFolder + one.name, one.source},
                                            longSide);
-    // The newer kinds: their size is not read from headers, and a HEIC's display copy must be
-    // current too, as both are made from one decode.
-    const core::FileKind* kind = core::kindOfName(one.name);
-    if (kind && !kind->classic)
-        return imaging::isPictureCurrent(one.target, {one.source}, longSide) &&
-               (one.displayCopy.empty() || imaging::isPictureCurrent(one.displayCopy, {one.source}, 0));
-    return imaging::isThumbnailCurrent(one.target, one.source, {one.source}, longSide);
+    // A HEIC's display copy must be current too, as both are made from one decode.
+    return isPhotoPictureCurrent(one.name, one.source, one.target, {one.source}, longSide) &&
+           (one.displayCopy.empty() || imaging::isPictureCurrent(one.displayCopy, {one.source}, 0));
 }
 
 }  // namespace
+
+bool isPhotoPictureCurrent(const std::string& name, const std::string& source, const std::string& target,
+                           const std::vector<std::string>& madeFrom, int longSide) {
+    const core::FileKind* kind = core::kindOfName(name);
+    if (kind && !kind->classic) return imaging::isPictureCurrent(target, madeFrom, longSide);
+    return imaging::isThumbnailCurrent(target, source, madeFrom, longSide);
+}
 
 void keepCurrentThumbnails(imaging::ThumbnailJob& thumbnails, const std::string& imageFolder) {
     using Picture = imaging::ThumbnailJob::Picture;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "imaging/thumbnail_generator.h"
 
@@ -12,5 +13,11 @@ namespace quillaby::album {
 // thumbnail name that several pictures share (a.jpg beside a.gif or a.avi) is never kept: the
 // whole group is made again in the usual order, so the picture a full run writes last wins.
 void keepCurrentThumbnails(imaging::ThumbnailJob& thumbnails, const std::string& imageFolder);
+
+// Whether target holds what making the thumbnail of the photo named `name` at `source` again
+// would write, by the rule of its kind: the newer kinds' sizes are not read from headers.
+// madeFrom: the files it must be newer than (the photo, and whatever else chose it).
+bool isPhotoPictureCurrent(const std::string& name, const std::string& source, const std::string& target,
+                           const std::vector<std::string>& madeFrom, int longSide);
 
 }  // namespace quillaby::album

@@ -21,16 +21,12 @@ if [ -z "${WORK:-}" ]; then
 fi
 mkdir -p "$WORK/src" "$WORK/out"
 
-# Two different 12 MP photo-like pictures (smooth fractal colour with grain), each encoded with and
-# without an embedded thumbnail; the set cycles through them.
+# Two different 12 MP photos with and without embedded thumbnails, and a JPEG of each one's pixels;
+# the set cycles through them.
+. bench/heic_photos.sh
+make_heic_photos "$WORK/src"
 for v in 0 1; do
-    [ -f "$WORK/src/with-$v.heic" ] && continue
-    convert -seed $((v + 7)) -size 1008x756 plasma:fractal -resize 4032x3024\! \
-        -attenuate 0.2 +noise Gaussian -depth 8 "$WORK/src/p$v.png"
-    # x265's fastest preset: the files decode like any other HEVC stills, and are made in seconds.
-    heif-enc -q 50 -p preset=ultrafast -t 320 -o "$WORK/src/with-$v.heic" "$WORK/src/p$v.png" >/dev/null
-    heif-enc -q 50 -p preset=ultrafast -o "$WORK/src/without-$v.heic" "$WORK/src/p$v.png" >/dev/null
-    vips jpegsave "$WORK/src/p$v.png" "$WORK/src/same-$v.jpg" --Q 92 --strip
+    [ -f "$WORK/src/same-$v.jpg" ] || vips jpegsave "$WORK/src/p$v.png" "$WORK/src/same-$v.jpg" --Q 92 --strip
 done
 WITH=() WITHOUT=() JPEGS=()
 for i in $(seq 0 $((COUNT / 2 - 1))); do

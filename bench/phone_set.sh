@@ -22,13 +22,8 @@ SRC=$WORK/src
 mkdir -p "$SRC"
 
 # Two distinct photos and two clips of each codec; the folder holds hard links to them.
-for v in 0 1; do
-    [ -f "$SRC/with-$v.heic" ] && continue
-    convert -seed $((v + 7)) -size 1008x756 plasma:fractal -resize 4032x3024\! \
-        -attenuate 0.2 +noise Gaussian -depth 8 "$SRC/p$v.png"
-    heif-enc -q 50 -p preset=ultrafast -t 320 -o "$SRC/with-$v.heic" "$SRC/p$v.png" >/dev/null
-    heif-enc -q 50 -p preset=ultrafast -o "$SRC/without-$v.heic" "$SRC/p$v.png" >/dev/null
-done
+. "$REPO/bench/heic_photos.sh"
+make_heic_photos "$SRC"
 for v in 0 1; do
     [ -f "$SRC/h264-$v.mp4" ] && continue
     pattern=$([ $v = 0 ] && echo testsrc2 || echo testsrc)

@@ -235,8 +235,12 @@ template <typename Sample>
 std::vector<unsigned char> shrinkPlane(const unsigned char* data, int width, int height, size_t stride,
                                        int bits, int shiftX, int shiftY, int factor, int outWidth,
                                        int outHeight) {
-    std::vector<int> firstX(static_cast<size_t>(outWidth) + 1);
-    for (int ox = 0; ox <= outWidth; ++ox) firstX[ox] = std::min(width, (ox * factor) >> shiftX);
+    // The columns each cell averages: at least one, the last sample when the plane ends first.
+    std::vector<int> firstX(static_cast<size_t>(outWidth)), endX(static_cast<size_t>(outWidth));
+    for (int ox = 0; ox < outWidth; ++ox) {
+        firstX[ox] = std::min(width - 1, (ox * factor) >> shiftX);
+        endX[ox] = std::clamp(((ox + 1) * factor) >> shiftX, firstX[ox] + 1, width);
+    }
     std::vector<unsigned char> out(static_cast<size_t>(outWidth) * outHeight);
     std::vector<uint32_t> sums(static_cast<size_t>(outWidth));
     const int down = bits - 8;
@@ -246,18 +250,12 @@ std::vector<unsigned char> shrinkPlane(const unsigned char* data, int width, int
         std::fill(sums.begin(), sums.end(), 0);
         for (int y = y0; y < y1; ++y) {
             const auto* row = reinterpret_cast<const Sample*>(data + static_cast<size_t>(y) * stride);
-            for (int ox = 0; ox < outWidth; ++ox) {
-                const int x0 = std::min(width - 1, firstX[ox]);
-                const int x1 = std::max(x0 + 1, firstX[ox + 1]);
-                uint32_t sum = 0;
-                for (int x = x0; x < x1; ++x) sum += row[x];
-                sums[ox] += sum;
-            }
+            for (int ox = 0; ox < outWidth; ++ox)
+                for (int x = firstX[ox]; x < endX[ox]; ++x) sums[ox] += row[x];
         }
         unsigned char* dst = out.data() + static_cast<size_t>(oy) * outWidth;
         for (int ox = 0; ox < outWidth; ++ox) {
-            const int x0 = std::min(width - 1, firstX[ox]);
-            const uint32_t count = uint32_t(y1 - y0) * uint32_t(std::max(x0 + 1, firstX[ox + 1]) - x0);
+            const uint32_t count = uint32_t(y1 - y0) * uint32_t(endX[ox] - firstX[ox]);
             const uint32_t mean = (sums[ox] + count / 2) / count;
             dst[ox] = static_cast<unsigned char>(
                 std::min<uint32_t>(255, down > 0 ? (mean + (1u << (down - 1))) >> down : mean));

@@ -3,11 +3,11 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "core/atomic_file.h"
+#include "imaging/file_window.h"
+#include "imaging/jpeg_header.h"
 #include "imaging/memory_gate.h"
 #include "imaging/thumbnail_maker.h"
 
@@ -34,22 +34,11 @@ std::string withSourceNote(std::string_view jpeg, const std::string& sourceName)
 }  // namespace
 
 std::optional<std::string> indexImageSourceName(const std::string& indexImage) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(indexImage.c_str(), "rb"), std::fclose);
+    FileWindow file(indexImage);
     if (!file) return std::nullopt;
-    unsigned char head[2];
-    if (std::fread(head, 1, 2, file.get()) != 2 || head[0] != 0xff || head[1] != 0xd8) return std::nullopt;
-    // The note is among the first segments; anything else stops the walk.
-    for (int segments = 0; segments < 4; ++segments) {
-        unsigned char marker[4];
-        if (std::fread(marker, 1, 4, file.get()) != 4 || marker[0] != 0xff) return std::nullopt;
-        const size_t length = (size_t{marker[2]} << 8) | marker[3];
-        if (length < 2) return std::nullopt;
-        std::string body(length - 2, '\0');
-        if (std::fread(body.data(), 1, body.size(), file.get()) != body.size()) return std::nullopt;
-        if (marker[1] == 0xfe && body.starts_with(kSourceNote)) return body.substr(kSourceNote.size());
-        if (marker[1] < 0xe0 || marker[1] > 0xef) return std::nullopt;
-    }
-    return std::nullopt;
+    const std::optional<JpegHeader> header = JpegHeader::read(file, JpegHeader::Segments::Everything);
+    if (!header || !header->comment.starts_with(kSourceNote)) return std::nullopt;
+    return header->comment.substr(kSourceNote.size());
 }
 
 int indexImageLongSide(float indexImageSize) {

@@ -153,8 +153,9 @@ std::optional<JpegHeader> parseSegments(Source& source, Segments wanted) {
         const size_t bodySize = length - 2;
 
         const bool exif = marker == 0xe1, icc = marker == 0xe2, adobe = marker == 0xee;
+        const bool comment = marker == 0xfe && header.comment.empty();
         const bool takeIn = isStartOfFrame(marker) ||
-                            (wanted == Segments::Everything && (exif || icc || adobe)) ||
+                            (wanted == Segments::Everything && (exif || icc || adobe || comment)) ||
                             (wanted == Segments::FrameAndOrientation && exif);
         if (!takeIn) {
             if (!source.skip(bodySize)) return std::nullopt;
@@ -168,6 +169,8 @@ std::optional<JpegHeader> parseSegments(Source& source, Segments wanted) {
             iccChunks[body[12]].assign(body + 14, body + bodySize);
         } else if (adobe && bodySize >= 5 && std::memcmp(body, "Adobe", 5) == 0) {
             header.adobe = true;
+        } else if (comment) {
+            header.comment.assign(reinterpret_cast<const char*>(body), bodySize);
         } else if (isStartOfFrame(marker)) {
             if (bodySize < 6) return std::nullopt;
             header.height = static_cast<int>(readBig(body + 1, 2));

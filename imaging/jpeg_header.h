@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quillaby::imaging {
@@ -17,6 +18,7 @@ struct JpegHeader {
     bool progressive = false;  // decoding needs every coefficient of the picture in memory at once
     bool adobe = false;        // an Adobe APP14 segment: CMYK is stored inverted
     std::vector<unsigned char> iccProfile;  // reassembled from its APP2 chunks; empty when none
+    std::string comment;                    // the first COM segment's text; empty when none
 
     // Which segments a reader takes in; the others are stepped over unread.
     enum class Segments { Frame, FrameAndOrientation, Everything };

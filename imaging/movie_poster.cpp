@@ -185,25 +185,24 @@ core::Result<MoviePoster> makeMoviePoster(const std::string& path, int longSide,
                                  : "the movie cannot be read: " + error.substr(named + path.size() + 2)};
     }
     const MovieFile& file = **opened;
-    auto fail = [](const std::string& why) { return core::Failure{why}; };
-    if (file.videoStream() < 0) return fail(kSoundOnly);
+    if (file.videoStream() < 0) return core::Failure{kSoundOnly};
 
     AVFormatContext* format = file.format();
     for (unsigned i = 0; i < format->nb_streams; ++i)
         if (static_cast<int>(i) != file.videoStream()) format->streams[i]->discard = AVDISCARD_ALL;
     const AVStream* stream = format->streams[file.videoStream()];
     core::Result<CodecContextPtr> decoder = openStreamDecoder(stream, DecoderThreads::Slices);
-    if (!decoder) return fail(decoder.error());
+    if (!decoder) return core::Failure{decoder.error()};
 
     const double seconds = file.facts().seconds;
     const double at = seconds > 0 ? std::min(1.0, seconds / 10) : 1.0;
     FrameFinder finder(file, decoder->get());
     core::Result<FramePtr> frame = finder.frameAt(at);
-    if (!frame) return fail(frame.error());
+    if (!frame) return core::Failure{frame.error()};
     const AVRational aspect =
         av_guess_sample_aspect_ratio(format, const_cast<AVStream*>(stream), frame->get());
     core::Result<MoviePoster> poster = posterOf(**frame, file.facts(), aspect, longSide);
-    if (!poster) return fail(poster.error());
+    if (!poster) return core::Failure{poster.error()};
     poster->seconds = finder.secondsOf(**frame);
     frame->reset();
 
@@ -217,7 +216,7 @@ core::Result<MoviePoster> makeMoviePoster(const std::string& path, int longSide,
                 return second;
             }
         } else if (file.cancelled()) {
-            return fail("cancelled");
+            return core::Failure{"cancelled"};
         }
     }
     return poster;
