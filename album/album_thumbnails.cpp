@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "album/album_layout.h"
 #include "album/current_thumbnails.h"
 #include "album/index_image_source.h"
-#include "album/workspace.h"
 #include "core/file_kinds.h"
 #include "imaging/index_image.h"
 #include "imaging/thumbnail_freshness.h"
