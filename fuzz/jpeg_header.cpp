@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "imaging/file_window.h"
+#include "core/file_window.h"
 
 using quillaby::imaging::FileWindow;
 using quillaby::imaging::JpegHeader;
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int fd = ::memfd_create("jpeg", 0);
     if (fd < 0) return 0;
     if (::write(fd, data, size) == static_cast<ssize_t>(size)) {
-        FileWindow file("/proc/self/fd/" + std::to_string(fd));
+        core::FileWindow file("/proc/self/fd/" + std::to_string(fd));
         for (auto wanted : {JpegHeader::Segments::Frame, JpegHeader::Segments::FrameAndOrientation}) {
             const auto read = JpegHeader::read(file, wanted);
             if (read && (read->orientation < 1 || read->orientation > 8)) std::abort();

@@ -16,10 +16,11 @@ std::string_view bytesOf(const EncodedPicture& picture) {
 
 }  // namespace
 
-ThumbnailAndDisplayCopy makeThumbnailAndDisplayCopy(const std::string& source, int thumbnailSize) {
+ThumbnailAndDisplayCopy makeThumbnailAndDisplayCopy(const std::string& source, int thumbnailSize,
+                                                    const std::atomic<bool>* cancel) {
     // Decoded at the display copy's size: an embedded thumbnail is never that large, so this is
     // the one full decode, and the thumbnail is scaled from its result.
-    const DecodedPhoto photo = decodePhoto(source, kDisplayCopyLongSide);
+    const DecodedPhoto photo = decodePhoto(source, kDisplayCopyLongSide, cancel);
     ThumbnailAndDisplayCopy both;
     if (!photo.ok()) {
         both.thumbnail = EncodedPicture::failed(photo.error);

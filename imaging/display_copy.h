@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string>
 
 #include "imaging/encoded_picture.h"
@@ -17,8 +18,10 @@ struct ThumbnailAndDisplayCopy {
 
 // Both pictures of a photo from one decode: the display copy from the decoded photo, the
 // thumbnail (as photo_thumbnailer.h makes it, longer side thumbnailSize) from the display copy.
-// When the photo cannot be decoded both hold the same error; a warning is on both.
-ThumbnailAndDisplayCopy makeThumbnailAndDisplayCopy(const std::string& source, int thumbnailSize);
+// When the photo cannot be decoded both hold the same error; a warning is on both. Setting cancel
+// stops a HEIF decode within a tile.
+ThumbnailAndDisplayCopy makeThumbnailAndDisplayCopy(const std::string& source, int thumbnailSize,
+                                                    const std::atomic<bool>* cancel = nullptr);
 
 // What writing both gave: error when either could not be made or written (the damaged-photo
 // picture is then the caller's to write); warning names damage met in a photo that still gave both.

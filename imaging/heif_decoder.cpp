@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "core/memory_gate.h"
@@ -26,6 +27,45 @@ constexpr size_t kHevcBytesPerPixel = 8;
 constexpr size_t kAv1BytesPerPixel = 15;
 // No side of a picture we decode is longer than this, whatever its header claims.
 constexpr int kMaxSide = 32768;
+
+// The file's bytes as libheif reads them, from memory. libheif reads a picture's coded data (each
+// tile of a grid) as it decodes it, after asking whether the file reaches that far: once cancel is
+// set, it does not, and the decode fails there. (A read itself must not fail: libheif asserts it.)
+struct CancellableBytes {
+    std::string_view file;
+    int64_t position = 0;
+    const std::atomic<bool>* cancel = nullptr;
+
+    bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
+};
+
+int64_t bytesPosition(void* bytes) { return static_cast<CancellableBytes*>(bytes)->position; }
+
+int readBytes(void* data, size_t size, void* bytes) {
+    auto& from = *static_cast<CancellableBytes*>(bytes);
+    if (from.position < 0 || static_cast<uint64_t>(from.position) > from.file.size() ||
+        size > from.file.size() - static_cast<size_t>(from.position))
+        return 1;
+    std::memcpy(data, from.file.data() + from.position, size);
+    from.position += static_cast<int64_t>(size);
+    return 0;
+}
+
+int seekBytes(int64_t position, void* bytes) {
+    auto& from = *static_cast<CancellableBytes*>(bytes);
+    if (position < 0 || static_cast<uint64_t>(position) > from.file.size()) return 1;
+    from.position = position;
+    return 0;
+}
+
+heif_reader_grow_status bytesReach(int64_t size, void* bytes) {
+    const auto& from = *static_cast<CancellableBytes*>(bytes);
+    return !from.cancelled() && size >= 0 && static_cast<uint64_t>(size) <= from.file.size()
+               ? heif_reader_grow_status_size_reached
+               : heif_reader_grow_status_size_beyond_eof;
+}
+
+constexpr heif_reader kCancellableReader = {1, bytesPosition, readBytes, seekBytes, bytesReach};
 
 struct ContextFree {
     void operator()(heif_context* context) const { heif_context_free(context); }
@@ -412,12 +452,16 @@ bool decodeInto(heif_image_handle* source, core::PixelSize target, DecodedPhoto&
 
 }  // namespace
 
-DecodedPhoto decodeHeif(std::string_view file, int longSide) {
+DecodedPhoto decodeHeif(std::string_view file, int longSide, const std::atomic<bool>* cancel) {
     std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
     if (!context) return DecodedPhoto::failed("refused: no memory to open the picture");
     heif_context_set_maximum_image_size_limit(context.get(), kMaxSide);
-    heif_error error =
-        heif_context_read_from_memory_without_copy(context.get(), file.data(), file.size(), nullptr);
+    // A grid's tiles are decoded as many at a time as there are cores: libheif would otherwise
+    // start every tile at once, each with a decoder of its own, past the reach of a cancel.
+    heif_context_set_max_decoding_threads(
+        context.get(), static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+    CancellableBytes source{file, 0, cancel};
+    heif_error error = heif_context_read_from_reader(context.get(), &kCancellableReader, &source, nullptr);
     if (error.code != heif_error_Ok) return DecodedPhoto::failed(reason(error));
     heif_image_handle* rawPrimary = nullptr;
     error = heif_context_get_primary_image_handle(context.get(), &rawPrimary);

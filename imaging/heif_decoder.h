@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string_view>
 
 #include "imaging/decoded_photo.h"
@@ -18,6 +19,9 @@ namespace quillaby::imaging {
 // refused. The decode runs inside a pass of the shared core::MemoryGate. A file that ends early or
 // holds data that cannot be decoded gives an error that says it is damaged; one that decodes
 // with complaints gives the picture and a warning. Thread-safe.
-DecodedPhoto decodeHeif(std::string_view file, int longSide);
+//
+// Setting cancel stops the decode at its next read of coded data, which then fails: a grid
+// picture reads each tile as it decodes it, so it stops within a tile.
+DecodedPhoto decodeHeif(std::string_view file, int longSide, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace quillaby::imaging

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/file_kinds.h"
+#include "core/file_window.h"
 #include "core/memory_gate.h"
-#include "imaging/file_window.h"
 #include "imaging/jpeg_header.h"
 #include "imaging/vips_runtime.h"
 
@@ -54,7 +54,7 @@ std::optional<PixelSize> webpSize(const unsigned char* head, size_t size) {
 
 // The size from the fixed-layout start of a file, for the formats whose header says it plainly.
 // nullopt hands the file on (a JPEG whose frame header gives no height, for example).
-std::optional<PixelSize> sizeFromHeader(FileWindow& file) {
+std::optional<PixelSize> sizeFromHeader(core::FileWindow& file) {
     std::array<unsigned char, 32> head{};
     const size_t got = file.read(0, head.data(), head.size());
     if (core::sniffContent(head.data(), got) == core::Content::Jpeg) {
@@ -67,7 +67,7 @@ std::optional<PixelSize> sizeFromHeader(FileWindow& file) {
 // HEIF and AVIF keep their size in a box that libvips' loader finds; the file is read into memory
 // for it, never mapped (a file cut short under a mapping kills the process), and only up to the
 // memory budget.
-std::optional<PixelSize> sizeThroughVips(FileWindow& file) {
+std::optional<PixelSize> sizeThroughVips(core::FileWindow& file) {
     struct stat info {};
     if (::fstat(file.fd(), &info) != 0 || info.st_size <= 0 ||
         static_cast<uint64_t>(info.st_size) > core::MemoryGate::kBudget || !startVips())
@@ -117,11 +117,11 @@ std::optional<PixelSize> sizeFromHead(const unsigned char* head, size_t size) {
 }
 
 core::Result<PixelSize> readImageSize(const std::string& path) {
-    FileWindow file(path);
+    core::FileWindow file(path);
     return readImageSize(file, path);
 }
 
-core::Result<PixelSize> readImageSize(FileWindow& file, const std::string& path) {
+core::Result<PixelSize> readImageSize(core::FileWindow& file, const std::string& path) {
     const core::Failure unreadable{"The picture " + path + " cannot be read."};
     if (!file) return unreadable;
     if (auto size = sizeFromHeader(file)) return *size;

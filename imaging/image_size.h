@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/file_window.h"
 #include "core/pixel_size.h"
 #include "core/result.h"
 
@@ -18,9 +19,7 @@ core::Result<PixelSize> readImageSize(const std::string& path);
 // The size a GIF, PNG, WebP or bitmap states in the fixed layout of its first bytes (32 are
 // enough); nullopt for other kinds, or when it states none that can be true.
 std::optional<PixelSize> sizeFromHead(const unsigned char* head, size_t size);
-
-class FileWindow;
 // The same for a file already open; path names it in the reason and for the libvips fallback.
-core::Result<PixelSize> readImageSize(FileWindow& file, const std::string& path);
+core::Result<PixelSize> readImageSize(core::FileWindow& file, const std::string& path);
 
 }  // namespace quillaby::imaging

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "core/atomic_file.h"
+#include "core/file_window.h"
 #include "core/memory_gate.h"
-#include "imaging/file_window.h"
 #include "imaging/jpeg_header.h"
 #include "imaging/thumbnail_maker.h"
 
@@ -34,7 +34,7 @@ std::string withSourceNote(std::string_view jpeg, const std::string& sourceName)
 }  // namespace
 
 std::optional<std::string> indexImageSourceName(const std::string& indexImage) {
-    FileWindow file(indexImage);
+    core::FileWindow file(indexImage);
     if (!file) return std::nullopt;
     const std::optional<JpegHeader> header = JpegHeader::read(file, JpegHeader::Segments::Everything);
     if (!header || !header->comment.starts_with(kSourceNote)) return std::nullopt;

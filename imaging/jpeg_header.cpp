@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "imaging/file_window.h"
+#include "core/file_window.h"
 
 namespace quillaby::imaging {
 namespace {
@@ -98,7 +98,7 @@ private:
 // profile) is copied out.
 class WindowSource {
 public:
-    explicit WindowSource(FileWindow& file) : m_file(file) {}
+    explicit WindowSource(core::FileWindow& file) : m_file(file) {}
     int byte() {
         const unsigned char* b = m_file.at(m_pos, 1);
         if (!b) return -1;
@@ -122,7 +122,7 @@ public:
     }
 
 private:
-    FileWindow& m_file;
+    core::FileWindow& m_file;
     off_t m_pos = 0;
     std::vector<unsigned char> m_buffer;
 };
@@ -192,7 +192,7 @@ std::optional<JpegHeader> JpegHeader::parse(const unsigned char* data, size_t si
     return parseSegments(source, Segments::Everything);
 }
 
-std::optional<JpegHeader> JpegHeader::read(FileWindow& file, Segments wanted) {
+std::optional<JpegHeader> JpegHeader::read(core::FileWindow& file, Segments wanted) {
     WindowSource source(file);
     return parseSegments(source, wanted);
 }

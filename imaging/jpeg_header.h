@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace quillaby::imaging {
+#include "core/file_window.h"
 
-class FileWindow;
+namespace quillaby::imaging {
 
 // What the marker segments of a JPEG file say before its first scan: the frame size, the EXIF
 // orientation and the embedded ICC profile. Cheap: no pixel is decoded.
@@ -26,7 +26,7 @@ struct JpegHeader {
     // nullopt when the data is not a JPEG or ends before the frame header.
     static std::optional<JpegHeader> parse(const unsigned char* data, size_t size);
     // From a file's window, reading the segments wanted as far as the first scan.
-    static std::optional<JpegHeader> read(FileWindow& file, Segments wanted);
+    static std::optional<JpegHeader> read(core::FileWindow& file, Segments wanted);
 
     // True when an embedded profile describes something other than sRGB, so the pixels need a
     // colour conversion to show right.

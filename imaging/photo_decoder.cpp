@@ -19,18 +19,19 @@ std::string_view loaderFor(core::Content content) {
 
 }  // namespace
 
-DecodedPhoto decodePhotoBytes(std::string_view file, int longSide) {
+DecodedPhoto decodePhotoBytes(std::string_view file, int longSide, const std::atomic<bool>* cancel) {
     if (file.empty()) return DecodedPhoto::failed("the file is empty");
     const auto content = core::sniffContent(reinterpret_cast<const unsigned char*>(file.data()),
                                             std::min(file.size(), core::kSniffBytes));
-    if (content == core::Content::Heif || content == core::Content::Avif) return decodeHeif(file, longSide);
+    if (content == core::Content::Heif || content == core::Content::Avif)
+        return decodeHeif(file, longSide, cancel);
     return decodeThroughVips(file, longSide, loaderFor(content));
 }
 
-DecodedPhoto decodePhoto(const std::string& path, int longSide) {
+DecodedPhoto decodePhoto(const std::string& path, int longSide, const std::atomic<bool>* cancel) {
     const core::Result<std::string> file = core::readSmallFile(path, kMaxPhotoFileBytes);
     if (!file) return DecodedPhoto::failed(file.error());
-    return decodePhotoBytes(*file, longSide);
+    return decodePhotoBytes(*file, longSide, cancel);
 }
 
 }  // namespace quillaby::imaging

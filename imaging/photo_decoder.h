@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,9 +16,10 @@ inline constexpr size_t kMaxPhotoFileBytes = size_t{128} << 20;
 // side when larger (never enlarged). HEIF files (HEIC, HEIF, AVIF) go through libheif, with
 // their embedded thumbnail when that is large enough; everything else through libvips' buffer
 // loaders. For the main window's preview and every picture made from a photo of a new kind.
-DecodedPhoto decodePhoto(const std::string& path, int longSide);
+// Setting cancel stops a HEIF decode within a tile (heif_decoder.h).
+DecodedPhoto decodePhoto(const std::string& path, int longSide, const std::atomic<bool>* cancel = nullptr);
 
 // The same for a file already read; the kind is told by its first bytes.
-DecodedPhoto decodePhotoBytes(std::string_view file, int longSide);
+DecodedPhoto decodePhotoBytes(std::string_view file, int longSide, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace quillaby::imaging

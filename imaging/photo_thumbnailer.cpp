@@ -31,8 +31,8 @@ EncodedPicture encodeThumbnail(const DecodedPhoto& photo, int longSide) {
     return picture;
 }
 
-EncodedPicture makePhotoThumbnail(const std::string& path, int longSide) {
-    return encodeThumbnail(decodePhoto(path, longSide), longSide);
+EncodedPicture makePhotoThumbnail(const std::string& path, int longSide, const std::atomic<bool>* cancel) {
+    return encodeThumbnail(decodePhoto(path, longSide, cancel), longSide);
 }
 
 }  // namespace quillaby::imaging

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,8 @@ EncodedPicture encodeThumbnail(const DecodedPhoto& photo, int longSide);
 
 // The thumbnail of a photo of the kinds read by decodePhoto (HEIC, HEIF, AVIF, WebP, PNG and any
 // other libvips reads): one decode, from a HEIF file's embedded thumbnail when that is at least
-// longSide on its longer side. Thread-safe.
-EncodedPicture makePhotoThumbnail(const std::string& path, int longSide);
+// longSide on its longer side. Setting cancel stops a HEIF decode within a tile. Thread-safe.
+EncodedPicture makePhotoThumbnail(const std::string& path, int longSide,
+                                  const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace quillaby::imaging

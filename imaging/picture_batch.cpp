@@ -4,7 +4,6 @@
 #include <chrono>
 #include <exception>
 
-#include "core/memory_gate.h"
 #include "imaging/jpeg_writer.h"
 #include "imaging/thumbnail_maker.h"
 #include "imaging/vips_runtime.h"
@@ -15,13 +14,10 @@ namespace {
 
 constexpr int kPosterQuality = 90;  // as every thumbnail
 
-// A poster frame as thumbnail JPEG bytes. Decoding a 4K HEVC frame holds about 100 MB, so a
-// poster claims the most a single decode may.
-EncodedPicture posterThumbnail(const std::string& path, int longSide) {
-    core::Result<movies::MoviePoster> poster = [&] {
-        core::MemoryGate::Pass pass(core::MemoryGate::shared(), core::MemoryGate::kBudget);
-        return movies::makeMoviePoster(path, longSide);
-    }();
+// A poster frame as thumbnail JPEG bytes. The poster claims the memory its decoder holds from the
+// shared gate itself (movie_poster.h), and stops when the batch is cancelled.
+EncodedPicture posterThumbnail(const std::string& path, int longSide, const std::atomic<bool>* cancel) {
+    core::Result<movies::MoviePoster> poster = movies::makeMoviePoster(path, longSide, cancel);
     if (!poster) return EncodedPicture::failed(poster.error());
     EncodedPicture picture;
     if (!encodeJpeg(poster->rgb.data(), poster->width, poster->height, kPosterQuality, picture.jpeg))
@@ -109,10 +105,10 @@ void PictureBatch::work() {
                     picture.thumbnail = maker.make(entry.path, entry.longSide);
                     break;
                 case Make::ThumbnailAndDisplayCopy:
-                    picture = makeThumbnailAndDisplayCopy(entry.path, entry.longSide);
+                    picture = makeThumbnailAndDisplayCopy(entry.path, entry.longSide, &m_cancelled);
                     break;
                 case Make::MovieFrame:
-                    picture.thumbnail = posterThumbnail(entry.path, entry.longSide);
+                    picture.thumbnail = posterThumbnail(entry.path, entry.longSide, &m_cancelled);
                     break;
             }
         } catch (const std::exception& error) {

@@ -52,6 +52,7 @@ public:
     // ends at once. Kept across open().
     void setCancelFlag(const std::atomic<bool>* cancelled) { m_cancelled = cancelled; }
     bool cancelled() const { return m_cancelled && m_cancelled->load(std::memory_order_relaxed); }
+    const std::atomic<bool>* cancelFlag() const { return m_cancelled; }
 
 private:
     void reserve(size_t bytes);

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "core/file_kinds.h"
+#include "core/file_window.h"
 #include "core/pixel_size.h"
 #include "imaging/display_copy.h"
-#include "imaging/file_window.h"
 #include "imaging/jpeg_header.h"
 
 namespace quillaby::imaging {
@@ -42,7 +42,7 @@ bool newerThanAll(const struct stat& info, const std::vector<std::string>& madeF
 // The frame size of a complete JPEG file not older than madeFrom; nullopt otherwise.
 std::optional<core::PixelSize> currentJpegSize(const std::string& path,
                                                const std::vector<std::string>& madeFrom) {
-    FileWindow file(path);
+    core::FileWindow file(path);
     if (!file) return std::nullopt;
     struct stat info {};
     if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 4) return std::nullopt;
@@ -70,7 +70,7 @@ bool isMovieCopyCurrent(const std::string& copy, const std::string& movie) {
 }
 
 std::optional<core::PixelSize> uprightImageSize(const std::string& path) {
-    FileWindow file(path);
+    core::FileWindow file(path);
     if (!file) return std::nullopt;
     const unsigned char* magic = file.at(0, 3);
     if (magic && core::sniffContent(magic, 3) == core::Content::Jpeg) {

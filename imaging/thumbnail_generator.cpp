@@ -49,15 +49,9 @@ public:
 
     core::JobResult run() {
         start();
-        if (!makePhotos() || !makeMovies()) {
-            finishWrites();
-            m_result.status = core::JobResult::Status::Cancelled;
-            m_result.reason = "Cancelled.";
-            return m_result;
-        }
+        const bool made = makePhotos() && makeMovies();
         finishWrites();
-        makeIndexImage();
-        if (!makeWebMovies()) {
+        if (!made || !makeIndexImage() || !makeWebMovies()) {
             m_result.status = core::JobResult::Status::Cancelled;
             m_result.reason = "Cancelled.";
             return m_result;
@@ -225,7 +219,11 @@ private:
             m_host.setProgressStatus("Creating Movie Placeholders... " + movie.name);
             std::string frameProblem;
             if (const auto frame = m_frameEntries.find(&movie); frame != m_frameEntries.end()) {
-                const EncodedPicture poster = m_batch->take(frame->second).thumbnail;
+                // A poster that takes long (a huge picture, a damaged file) must not hold up a cancel.
+                std::optional<ThumbnailAndDisplayCopy> made =
+                    m_batch->take(frame->second, [&] { return m_host.cancelRequested(); });
+                if (!made) return false;
+                const EncodedPicture& poster = made->thumbnail;
                 if (poster.ok()) {
                     deliver(poster, m_job.photos.size() + j);
                     if (!pictureDone(j, count)) return false;
@@ -248,15 +246,22 @@ private:
 
     // The index image is a step of its own: a source that cannot be decoded does not change this
     // job's outcome (the photo is reported with the others), a picture that cannot be written does.
-    void makeIndexImage() {
-        if (!m_job.indexImage) return;
+    // False when cancelled.
+    bool makeIndexImage() {
+        if (!m_job.indexImage) return true;
+        bool cancelled = false;
         const core::JobResult index =
             createIndexImage(*m_job.indexImage, m_job.indexImageLongSide, m_host, [&] {
                 // Asked only when a source is chosen: the workers' last entry.
-                return m_batch->take(m_indexEntry).thumbnail;
+                std::optional<ThumbnailAndDisplayCopy> made =
+                    m_batch->take(m_indexEntry, [&] { return m_host.cancelRequested(); });
+                cancelled = !made;
+                return made ? made->thumbnail : EncodedPicture::failed("cancelled");
             });
+        if (cancelled) return false;
         m_result.failedPictures += index.failedPictures;
         if (index.failedPictures > 0) m_result.indexImageFailure = index.reason;
+        return true;
     }
 
     // The movies' copies for browsers. False when cancelled.

@@ -99,7 +99,7 @@ EncodedPicture ThumbnailMaker::decode(const std::string& path, int longSide) {
         case core::Reader::VipsWebp:
         case core::Reader::VipsAvif:
             // Phone photos are read into memory and decoded from there.
-            return makePhotoThumbnail(path, longSide);
+            return makePhotoThumbnail(path, longSide, m_file->cancelFlag());
         case core::Reader::MovieFrame:
         case core::Reader::MoviePlaceholder:
             return EncodedPicture::failed("not a picture file that can be read");

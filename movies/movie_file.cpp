@@ -6,8 +6,12 @@
 #include <cstring>
 #include <initializer_list>
 #include <mutex>
+#include <vector>
 
+#include "core/memory_gate.h"
 #include "movies/av_handles.h"
+#include "movies/movie_decoder.h"
+#include "movies/movie_tables.h"
 
 extern "C" {
 #include <libavutil/display.h>
@@ -62,6 +66,11 @@ bool knowsEnough(const AVFormatContext* format) {
         if (codec->codec_type == AVMEDIA_TYPE_UNKNOWN) return false;
     }
     return format->nb_streams > 0;
+}
+
+std::string tooManyStreams(unsigned streams) {
+    return "refused: it has " + std::to_string(streams) + " streams, more than the " +
+           std::to_string(kMaxMovieStreams) + " a movie may have";
 }
 
 // The picture stream: the largest one that is not a cover picture.
@@ -132,6 +141,22 @@ core::Result<std::unique_ptr<MovieFile>> MovieFile::open(const std::string& path
     // matters reaches the caller as a result.
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    if (probe == MovieProbe::Streams) {
+        // Probing decodes the picture with a decoder of its own, which keeps reference pictures
+        // as any other: a picture whose decoder would hold more than a whole-picture decode may
+        // is refused, by what a first look (the header, or keyframes) says of it.
+        core::Result<std::unique_ptr<MovieFile>> look = open(path, cancel, MovieProbe::Header);
+        if (!look) return look;
+        if (const MovieFile& first = **look; first.videoStream() >= 0) {
+            const AVStream* picture = first.format()->streams[first.videoStream()];
+            const FrameStore store = frameStoreOf(picture, 1);
+            const size_t bytes = first.indexBytes() + store.bytes();
+            if (bytes > core::MemoryGate::kWholePictureBudget)
+                return core::Failure{
+                    "Cannot read the movie " + path + ": " +
+                    frameStoreRefusal(picture, store, bytes, core::MemoryGate::kWholePictureBudget)};
+        }
+    }
     std::unique_ptr<MovieFile> file(new MovieFile);
     file->m_path = path;
     file->m_cancel = cancel;
@@ -145,6 +170,19 @@ void MovieFile::readOnlyPictureAndSound() const {
             m_format->streams[i]->discard = AVDISCARD_ALL;
 }
 
+void MovieFile::skipUnusedStreams() const {
+    readOnlyPictureAndSound();
+    // The probe opens a decoder for each stream whose pixel or sample format is not known yet,
+    // read or not (about a megabyte each): a stream that is not read is given the format its
+    // decoder would most likely report, so that the probe leaves it alone.
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        AVCodecParameters* parameters = m_format->streams[i]->codecpar;
+        if (m_format->streams[i]->discard != AVDISCARD_ALL || parameters->format >= 0) continue;
+        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO) parameters->format = AV_PIX_FMT_YUV420P;
+        if (parameters->codec_type == AVMEDIA_TYPE_AUDIO) parameters->format = AV_SAMPLE_FMT_FLTP;
+    }
+}
+
 MovieFile::~MovieFile() {
     if (m_format) avformat_close_input(&m_format);
 }
@@ -153,6 +191,11 @@ core::Status MovieFile::read(const std::string& path, MovieProbe probe) {
     auto fail = [&](const std::string& why) {
         return core::Failure{"Cannot read the movie " + path + ": " + why};
     };
+    // An MP4's or MOV's tables are checked before the demuxer builds its index from them, which
+    // nothing interrupts.
+    const core::Result<MovieTables> tables = readMovieTables(path);
+    if (!tables) return fail(tables.error());
+    m_indexBytes = tables->indexBytes();
     m_format = avformat_alloc_context();
     if (!m_format) return fail("out of memory");
     m_format->interrupt_callback = {interruptRead, const_cast<std::atomic<bool>*>(m_cancel)};
@@ -164,17 +207,38 @@ core::Status MovieFile::read(const std::string& path, MovieProbe probe) {
         m_format = nullptr;  // freed by avformat_open_input
         return fail(cancelled() ? "cancelled" : avErrorText(opened));
     }
-    // MP4, MOV and Matroska headers say what each stream holds; only other containers are probed,
-    // unless asked, and then no further than a few megabytes and two seconds of the movie.
-    if (probe == MovieProbe::Streams || !knowsEnough(m_format)) {
-        m_format->probesize = 4 << 20;
-        m_format->max_analyze_duration = 2 * AV_TIME_BASE;
-        if (const int found = avformat_find_stream_info(m_format, nullptr); found < 0)
-            return fail(cancelled() ? "cancelled" : avErrorText(found));
-    }
+    // Each stream costs the demuxer (and a probe, a decoder) memory of its own: a movie of a
+    // thousand streams is no movie of a camera, and is refused before any is probed.
+    if (m_format->nb_streams > kMaxMovieStreams) return fail(tooManyStreams(m_format->nb_streams));
     m_video = pictureStream(m_format);
     m_audio = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (m_audio < 0) m_audio = -1;
+    // MP4, MOV and Matroska headers say what each stream holds; only other containers are probed,
+    // unless asked, and then no further than a few megabytes and two seconds of the movie. When
+    // the header names the picture and the sound, only those are probed.
+    if (const bool known = knowsEnough(m_format); probe == MovieProbe::Streams || !known) {
+        if (known) skipUnusedStreams();
+        m_format->probesize = 4 << 20;
+        m_format->max_analyze_duration = 2 * AV_TIME_BASE;
+        // The probe's decoders run on one thread each; for a look at the header, a picture's
+        // decoder decodes keyframes only, which keeps no reference pictures.
+        std::vector<AVDictionary*> options(m_format->nb_streams, nullptr);
+        for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+            av_dict_set(&options[i], "threads", "1", 0);
+            if (probe == MovieProbe::Header &&
+                m_format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+                av_dict_set(&options[i], "skip_frame", "nonkey", 0);
+        }
+        const int found = avformat_find_stream_info(m_format, options.data());
+        for (AVDictionary*& set : options) av_dict_free(&set);
+        if (found < 0) return fail(cancelled() ? "cancelled" : avErrorText(found));
+        if (m_format->nb_streams > kMaxMovieStreams) return fail(tooManyStreams(m_format->nb_streams));
+        if (!known) {
+            m_video = pictureStream(m_format);
+            m_audio = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+            if (m_audio < 0) m_audio = -1;
+        }
+    }
 
     const std::string demuxer = m_format->iformat->name;
     if (demuxer.find("mp4") != std::string::npos)

@@ -59,7 +59,9 @@ enum class MovieProbe { Header, Streams };
 class MovieFile {
 public:
     // Opens the movie at path. When cancel is given, setting it interrupts every read within
-    // milliseconds (the read then fails).
+    // milliseconds (the read then fails). An MP4 or MOV whose tables claim more than it can hold
+    // (movie_tables.h), and a movie of more than kMaxMovieStreams streams, are refused before
+    // their index is built or their streams probed.
     static core::Result<std::unique_ptr<MovieFile>> open(const std::string& path,
                                                          const std::atomic<bool>* cancel = nullptr,
                                                          MovieProbe probe = MovieProbe::Header);
@@ -73,18 +75,23 @@ public:
     int videoStream() const { return m_video; }  // -1 when none
     int audioStream() const { return m_audio; }  // -1 when none
     bool cancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
+    // About what the demuxer's index of an MP4 or MOV holds, from its tables; 0 for other kinds.
+    uint64_t indexBytes() const { return m_indexBytes; }
     // Marks every stream but the picture and the sound as not to be read, for a copy of the movie.
     void readOnlyPictureAndSound() const;
 
 private:
     MovieFile() = default;
     core::Status read(const std::string& path, MovieProbe probe);
+    // Marks the streams that are not read, before the picture and the sound are probed.
+    void skipUnusedStreams() const;
 
     std::string m_path;
     const std::atomic<bool>* m_cancel = nullptr;
     AVFormatContext* m_format = nullptr;
     int m_video = -1;
     int m_audio = -1;
+    uint64_t m_indexBytes = 0;
     MovieFacts m_facts;
 };
 

@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/memory_gate.h"
 #include "core/pixel_size.h"
 #include "movies/av_handles.h"
 #include "movies/movie_decoder.h"
 #include "movies/movie_file.h"
+#include "movies/movie_tables.h"
+
+extern "C" {
+#include <libavutil/cpu.h>
+}
 
 namespace quillaby::movies {
 
@@ -17,11 +23,15 @@ constexpr double kUniformSpread = 4.0;
 
 // Decodes the stream's frame at the given time: seeks to the keyframe at or before it and decodes
 // forward; past the end, the last frame. Frames before the wanted one that nothing refers to are
-// not decoded at all.
+// not decoded at all. With keyframesOnly, the keyframe at or before the time is decoded alone,
+// which keeps no reference picture.
 class FrameFinder {
 public:
-    FrameFinder(const MovieFile& file, AVCodecContext* decoder)
-        : m_file(file), m_decoder(decoder), m_stream(file.format()->streams[file.videoStream()]) {}
+    FrameFinder(const MovieFile& file, AVCodecContext* decoder, bool keyframesOnly)
+        : m_file(file),
+          m_decoder(decoder),
+          m_stream(file.format()->streams[file.videoStream()]),
+          m_keyframesOnly(keyframesOnly) {}
 
     core::Result<FramePtr> frameAt(double seconds) {
         AVFormatContext* format = m_file.format();
@@ -30,6 +40,7 @@ public:
         if (av_seek_frame(format, m_file.videoStream(), wanted, AVSEEK_FLAG_BACKWARD) < 0)
             av_seek_frame(format, m_file.videoStream(), start, AVSEEK_FLAG_BACKWARD);
         avcodec_flush_buffers(m_decoder);
+        if (m_keyframesOnly) return keyframe();
 
         PacketPtr packet(av_packet_alloc());
         FramePtr frame(av_frame_alloc());
@@ -96,6 +107,33 @@ public:
         }
     }
 
+    // The next keyframe that decodes, each decoded alone (its decoder drained after it).
+    core::Result<FramePtr> keyframe() {
+        PacketPtr packet(av_packet_alloc());
+        FramePtr frame(av_frame_alloc());
+        std::string damage;
+        while (true) {
+            if (m_file.cancelled()) return core::Failure{"cancelled"};
+            if (av_read_frame(m_file.format(), packet.get()) < 0) break;
+            if (packet->stream_index != m_file.videoStream() || !(packet->flags & AV_PKT_FLAG_KEY)) {
+                av_packet_unref(packet.get());
+                continue;
+            }
+            const int sent = avcodec_send_packet(m_decoder, packet.get());
+            av_packet_unref(packet.get());
+            if (sent < 0) damage = avErrorText(sent);
+            avcodec_send_packet(m_decoder, nullptr);
+            const int received = avcodec_receive_frame(m_decoder, frame.get());
+            avcodec_flush_buffers(m_decoder);
+            if (received >= 0) return frame;
+            if (received != AVERROR_EOF) damage = avErrorText(received);
+        }
+        return core::Failure{damage.empty()
+                                 ? "no picture could be decoded: the file is damaged or cut short"
+                                 : "the picture cannot be decoded: the file is damaged or cut short (" +
+                                       damage + ")"};
+    }
+
     double secondsOf(const AVFrame& frame) const {
         const int64_t start = m_stream->start_time != AV_NOPTS_VALUE ? m_stream->start_time : 0;
         if (frame.best_effort_timestamp == AV_NOPTS_VALUE) return 0;
@@ -106,18 +144,19 @@ private:
     const MovieFile& m_file;
     AVCodecContext* m_decoder;
     const AVStream* m_stream;
+    bool m_keyframesOnly;
 };
 
 // The frame scaled to the poster's size and turned upright. Scaling comes first, so that turning
 // touches only the small picture.
-core::Result<MoviePoster> posterOf(const AVFrame& frame, const MovieFacts& facts, AVRational aspect,
-                                   int longSide) {
+core::Result<MoviePoster> scaledPoster(const AVFrame& frame, const MovieFacts& facts, AVRational aspect,
+                                       int longSide) {
     const double pixelAspect = aspect.num > 0 && aspect.den > 0 ? av_q2d(aspect) : 1.0;
     const int shownWidth = std::max(1, static_cast<int>(std::lround(frame.width * pixelAspect)));
     const MovieOrientation& turn = facts.orientation;
     const core::PixelSize upright = turn.transpose ? core::PixelSize{frame.height, shownWidth}
                                                    : core::PixelSize{shownWidth, frame.height};
-    const core::PixelSize target = fitLongSide(upright, longSide);
+    const core::PixelSize target = core::fitLongSide(upright, longSide);
     const int scaledWidth = turn.transpose ? target.height : target.width;
     const int scaledHeight = turn.transpose ? target.width : target.height;
 
@@ -157,6 +196,83 @@ core::Result<MoviePoster> posterOf(const AVFrame& frame, const MovieFacts& facts
     return poster;
 }
 
+// The poster of an open movie from its decoder: the frame at min(1 s, 10 % of the duration),
+// or the one a second later when that one is nearly uniform (a fade-in).
+core::Result<MoviePoster> posterFrom(const MovieFile& file, const PictureDecoder& decoder, bool keyframesOnly,
+                                     int longSide) {
+    AVFormatContext* format = file.format();
+    const AVStream* stream = format->streams[file.videoStream()];
+    const double seconds = file.facts().seconds;
+    const double at = seconds > 0 ? std::min(1.0, seconds / 10) : 1.0;
+    FrameFinder finder(file, decoder.get(), keyframesOnly);
+    core::Result<FramePtr> frame = finder.frameAt(at);
+    if (!frame) return core::Failure{frame.error()};
+    const AVRational aspect =
+        av_guess_sample_aspect_ratio(format, const_cast<AVStream*>(stream), frame->get());
+    core::Result<MoviePoster> poster = scaledPoster(**frame, file.facts(), aspect, longSide);
+    if (!poster) return core::Failure{poster.error()};
+    poster->seconds = finder.secondsOf(**frame);
+    frame->reset();
+
+    // A fade-in: one more try a second later, when the movie is that long.
+    if (lumaSpread(*poster) < kUniformSpread && (seconds <= 0 || poster->seconds + 1 < seconds)) {
+        core::Result<FramePtr> later = finder.frameAt(poster->seconds + 1);
+        if (later && finder.secondsOf(**later) > poster->seconds) {
+            core::Result<MoviePoster> second = scaledPoster(**later, file.facts(), aspect, longSide);
+            if (second) {
+                second->seconds = finder.secondsOf(**later);
+                return second;
+            }
+        } else if (file.cancelled()) {
+            return core::Failure{"cancelled"};
+        }
+    }
+    return poster;
+}
+
+// How a poster's frame is decoded, and the memory that holds with the movie's index.
+struct PosterPlan {
+    bool keyframesOnly = false;
+    FrameStore store;
+    size_t bytes = 0;
+};
+
+// The whole decode when its frame store fits the budget of a whole-picture decode; else the
+// keyframe alone; else a refusal.
+core::Result<PosterPlan> planPoster(const MovieFile& file) {
+    const AVStream* stream = file.format()->streams[file.videoStream()];
+    auto planned = [&](bool keyframesOnly) {
+        PosterPlan plan{keyframesOnly, frameStoreOf(stream, 1, keyframesOnly), 0};
+        plan.bytes = file.indexBytes() + plan.store.bytes();
+        return plan;
+    };
+    const PosterPlan whole = planned(false);
+    if (whole.bytes <= core::MemoryGate::kWholePictureBudget) return whole;
+    const PosterPlan keyframe = planned(true);
+    if (keyframe.bytes <= core::MemoryGate::kWholePictureBudget) return keyframe;
+    return core::Failure{
+        frameStoreRefusal(stream, keyframe.store, keyframe.bytes, core::MemoryGate::kWholePictureBudget)};
+}
+
+// The poster of an open movie, decoded as planned. A decoder that outgrows the frame store its
+// parameter sets gave is replaced by one that decodes the keyframe alone.
+core::Result<MoviePoster> posterOf(const MovieFile& file, const PosterPlan& planned, int longSide) {
+    AVFormatContext* format = file.format();
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        if (static_cast<int>(i) != file.videoStream()) format->streams[i]->discard = AVDISCARD_ALL;
+    const AVStream* stream = format->streams[file.videoStream()];
+    PosterPlan plan = planned;
+    for (;;) {
+        core::Result<std::unique_ptr<PictureDecoder>> decoder =
+            openPictureDecoder(stream, DecoderThreads::Slices, av_cpu_count(), plan.store);
+        if (!decoder) return core::Failure{decoder.error()};
+        core::Result<MoviePoster> poster = posterFrom(file, **decoder, plan.keyframesOnly, longSide);
+        if (poster || !(*decoder)->outgrewStore()) return poster;
+        if (plan.keyframesOnly) return core::Failure{outgrownRefusal(stream, plan.store)};
+        plan = {true, frameStoreOf(stream, 1, true), plan.bytes};
+    }
+}
+
 }  // namespace
 
 double lumaSpread(const MoviePoster& poster) {
@@ -175,51 +291,33 @@ double lumaSpread(const MoviePoster& poster) {
 
 core::Result<MoviePoster> makeMoviePoster(const std::string& path, int longSide,
                                           const std::atomic<bool>* cancel) {
-    core::Result<std::unique_ptr<MovieFile>> opened = MovieFile::open(path, cancel);
-    if (!opened) {
-        // The caller names the file; the reason is what is left after the file's own name.
-        const std::string& error = opened.error();
+    // The caller names the file; the reason is what is left after the file's own name.
+    auto unread = [&](const std::string& error) {
         const size_t named = error.find(path + ": ");
         return core::Failure{named == std::string::npos
                                  ? error
                                  : "the movie cannot be read: " + error.substr(named + path.size() + 2)};
-    }
-    const MovieFile& file = **opened;
-    if (file.videoStream() < 0) return core::Failure{kSoundOnly};
-
-    AVFormatContext* format = file.format();
-    for (unsigned i = 0; i < format->nb_streams; ++i)
-        if (static_cast<int>(i) != file.videoStream()) format->streams[i]->discard = AVDISCARD_ALL;
-    const AVStream* stream = format->streams[file.videoStream()];
-    core::Result<CodecContextPtr> decoder = openStreamDecoder(stream, DecoderThreads::Slices);
-    if (!decoder) return core::Failure{decoder.error()};
-
-    const double seconds = file.facts().seconds;
-    const double at = seconds > 0 ? std::min(1.0, seconds / 10) : 1.0;
-    FrameFinder finder(file, decoder->get());
-    core::Result<FramePtr> frame = finder.frameAt(at);
-    if (!frame) return core::Failure{frame.error()};
-    const AVRational aspect =
-        av_guess_sample_aspect_ratio(format, const_cast<AVStream*>(stream), frame->get());
-    core::Result<MoviePoster> poster = posterOf(**frame, file.facts(), aspect, longSide);
-    if (!poster) return core::Failure{poster.error()};
-    poster->seconds = finder.secondsOf(**frame);
-    frame->reset();
-
-    // A fade-in: one more try a second later, when the movie is that long.
-    if (lumaSpread(*poster) < kUniformSpread && (seconds <= 0 || poster->seconds + 1 < seconds)) {
-        core::Result<FramePtr> later = finder.frameAt(poster->seconds + 1);
-        if (later && finder.secondsOf(**later) > poster->seconds) {
-            core::Result<MoviePoster> second = posterOf(**later, file.facts(), aspect, longSide);
-            if (second) {
-                second->seconds = finder.secondsOf(**later);
-                return second;
-            }
-        } else if (file.cancelled()) {
-            return core::Failure{"cancelled"};
+    };
+    // What the movie's index will hold, and a usual decode, are claimed before the movie is
+    // opened. A decode that needs more claims all it needs, the movie closed meanwhile, before
+    // any frame is decoded.
+    const core::Result<MovieTables> tables = readMovieTables(path);
+    if (!tables) return core::Failure{"the movie cannot be read: " + tables.error()};
+    size_t claim = tables->indexBytes() + core::MemoryGate::kBudget;
+    for (int attempt = 0;; ++attempt) {
+        core::MemoryGate::Pass pass(core::MemoryGate::shared(), claim);
+        core::Result<std::unique_ptr<MovieFile>> opened = MovieFile::open(path, cancel);
+        if (!opened) return unread(opened.error());
+        const MovieFile& file = **opened;
+        if (file.videoStream() < 0) return core::Failure{kSoundOnly};
+        const core::Result<PosterPlan> plan = planPoster(file);
+        if (!plan) return core::Failure{plan.error()};
+        if (plan->bytes > claim && attempt < 2) {
+            claim = plan->bytes;
+            continue;
         }
+        return posterOf(file, *plan, longSide);
     }
-    return poster;
 }
 
 }  // namespace quillaby::movies

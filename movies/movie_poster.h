@@ -25,7 +25,14 @@ inline constexpr const char* kSoundOnly = "the movie has sound only";
 // (small movies are enlarged, as photos are). A nearly uniform frame (a fade-in from black) is
 // replaced by the one a second later. A movie with sound only, one whose picture cannot be
 // decoded (damaged, cut short before its first frame, an unknown codec) gives a reason instead,
-// without the file's name; so does setting cancel.
+// without the file's name; so does setting cancel, within a frame's decode.
+//
+// The decode runs inside a pass of the shared MemoryGate that claims the movie's index and its
+// decoder's frame store (movie_decoder.h: its reference pictures, by its parameter sets, times
+// the picture's size). A store past the budget of a whole-picture decode is not decoded: the
+// keyframe at or before the time is then decoded alone (three pictures), and a picture too large
+// even for that is refused with its size and the memory it would need. A decoder that needs more
+// pictures than its parameter sets claimed is stopped at that claim.
 core::Result<MoviePoster> makeMoviePoster(const std::string& path, int longSide,
                                           const std::atomic<bool>* cancel = nullptr);
 

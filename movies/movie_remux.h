@@ -14,7 +14,9 @@ namespace quillaby::movies {
 // Copies the picture of source into an MP4 at target, laid out for fast start, with the picture's
 // rotation kept. Sound in AAC, MP3 or Opus is copied, other sound converted to AAC; the result
 // says which. Setting cancel stops it within a packet or a read; a stopped or failed remux leaves
-// target as it was and no partial file.
+// target as it was and no partial file. Only the picture and the sound are probed and read; a
+// movie of more than kMaxMovieStreams streams, or whose picture's probe would hold more than a
+// whole-picture decode may (movie_file.h), is refused.
 core::Result<SoundHandling> remuxMovie(const std::string& source, const std::string& target,
                                        const MovieProgress& progress = {},
                                        const std::atomic<bool>* cancel = nullptr);

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/memory_gate.h"
 #include "movies/movie_decoder.h"
 #include "movies/movie_file.h"
 #include "movies/movie_writer.h"
+
+extern "C" {
+#include <libavutil/cpu.h>
+}
 
 namespace quillaby::movies {
 
@@ -13,16 +18,43 @@ namespace {
 
 constexpr int kLongSide = 1920;
 constexpr int kShortSide = 1080;
+// Threads for x264 (its slices of each frame) and at most as many decoding a frame each.
+constexpr int kMostThreads = 8;
+// What x264 holds for a copy of at most 1080p at its "veryfast" preset with sliced threads, which
+// share one frame (measured: 162 MB on 2 threads, 176 MB on 8; frame threads would hold a frame
+// each, 342 MB on 8): its lookahead and references, and the scaled frames queued for it.
+constexpr size_t kEncoderBytes = size_t{180} << 20;
+
+// The decoder's frame threads: as many (up to one per core) as its frame store allows beside the
+// encoder and the movie's index, within the budget of a whole-picture decode.
+struct CopyPlan {
+    int threads = 1;
+    FrameStore store;
+    size_t bytes = 0;
+};
+
+core::Result<CopyPlan> planCopy(const MovieFile& file) {
+    const AVStream* stream = file.format()->streams[file.videoStream()];
+    CopyPlan plan;
+    for (int threads = std::clamp(av_cpu_count(), 1, kMostThreads); threads >= 1; --threads) {
+        plan = {threads, frameStoreOf(stream, threads), 0};
+        plan.bytes = file.indexBytes() + plan.store.bytes() + kEncoderBytes;
+        if (plan.bytes <= core::MemoryGate::kWholePictureBudget) return plan;
+    }
+    return core::Failure{
+        frameStoreRefusal(stream, plan.store, plan.bytes, core::MemoryGate::kWholePictureBudget)};
+}
 
 // The picture's path: decoded frames scaled to the copy's size and encoded by x264.
 class PictureEncoder {
 public:
     PictureEncoder(const MovieFile& file, MovieWriter& writer) : m_file(file), m_writer(writer) {}
 
-    core::Status open(core::PixelSize size) {
+    core::Status open(core::PixelSize size, const CopyPlan& plan) {
         AVFormatContext* format = m_file.format();
         m_input = format->streams[m_file.videoStream()];
-        core::Result<CodecContextPtr> decoder = openStreamDecoder(m_input);
+        core::Result<std::unique_ptr<PictureDecoder>> decoder =
+            openPictureDecoder(m_input, DecoderThreads::Frames, plan.threads, plan.store);
         if (!decoder) return core::Failure{decoder.error()};
         m_decoder = std::move(*decoder);
 
@@ -41,12 +73,14 @@ public:
         m_encoder->colorspace = source->color_space;
         m_encoder->color_primaries = source->color_primaries;
         m_encoder->color_trc = source->color_trc;
-        m_encoder->thread_count = 0;  // x264 picks its threads for every core
+        m_encoder->thread_count = std::clamp(av_cpu_count(), 1, kMostThreads);
         if (m_writer.format()->oformat->flags & AVFMT_GLOBALHEADER)
             m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVDictionary* options = nullptr;
         av_dict_set(&options, "preset", "veryfast", 0);
         av_dict_set(&options, "crf", "23", 0);
+        // Threads that share each frame hold no frames of their own (see kEncoderBytes).
+        av_dict_set(&options, "x264-params", "sliced-threads=1", 0);
         const int opened = avcodec_open2(m_encoder.get(), x264, &options);
         av_dict_free(&options);
         if (opened < 0) return core::Failure{"cannot open the H.264 encoder: " + avErrorText(opened)};
@@ -66,9 +100,11 @@ public:
 
     // A packet of the picture stream; null at the end. Reports each frame's time to meter.
     core::Status take(const AVPacket* packet, MovieProgressMeter& meter) {
-        // A damaged packet costs its frames, not the copy.
-        if (avcodec_send_packet(m_decoder.get(), packet) < 0 && packet) return {};
-        while (avcodec_receive_frame(m_decoder.get(), m_decoded.get()) >= 0) {
+        // A damaged packet costs its frames, not the copy; a decoder past its frame store does.
+        const int sent = avcodec_send_packet(m_decoder->get(), packet);
+        if (m_decoder->outgrewStore()) return core::Failure{outgrownRefusal(m_input, m_decoder->store())};
+        if (sent < 0 && packet) return {};
+        while (avcodec_receive_frame(m_decoder->get(), m_decoded.get()) >= 0) {
             if (m_file.cancelled()) return core::Failure{"cancelled"};
             int64_t at = m_decoded->best_effort_timestamp;
             if (at == AV_NOPTS_VALUE) at = m_lastTime == AV_NOPTS_VALUE ? 0 : m_lastTime + 1;
@@ -145,7 +181,7 @@ private:
     MovieWriter& m_writer;
     const AVStream* m_input = nullptr;
     AVStream* m_output = nullptr;
-    CodecContextPtr m_decoder;
+    std::unique_ptr<PictureDecoder> m_decoder;
     CodecContextPtr m_encoder;
     SwsContextPtr m_scaler;
     int m_scalerWidth = 0;
@@ -187,6 +223,10 @@ core::Result<BrowserCopy> makeBrowserCopy(const std::string& source, const std::
     const AVStream* video = format->streams[file.videoStream()];
     const AVStream* audio = file.audioStream() >= 0 ? format->streams[file.audioStream()] : nullptr;
     file.readOnlyPictureAndSound();
+    // The decoder's frame store, the encoder and the index are claimed from the shared gate.
+    const core::Result<CopyPlan> plan = planCopy(file);
+    if (!plan) return fail(plan.error());
+    core::MemoryGate::Pass pass(core::MemoryGate::shared(), plan->bytes);
 
     core::Result<std::unique_ptr<MovieWriter>> made = MovieWriter::create(target, cancel);
     if (!made) return core::Failure{made.error()};
@@ -194,7 +234,7 @@ core::Result<BrowserCopy> makeBrowserCopy(const std::string& source, const std::
     BrowserCopy copy;
     copy.size = browserCopySize({video->codecpar->width, video->codecpar->height});
     PictureEncoder picture(file, writer);
-    if (core::Status ready = picture.open(copy.size); !ready) return fail(ready.error());
+    if (core::Status ready = picture.open(copy.size, *plan); !ready) return fail(ready.error());
     std::unique_ptr<MovieSound> sound = audio ? MovieSound::create(audio, writer, "aac") : nullptr;
     copy.sound = !audio ? SoundHandling::None : sound ? sound->handling() : SoundHandling::Dropped;
     if (core::Status started = writer.start(); !started) return fail(started.error());

@@ -1,6 +1,7 @@
 #pragma once
 // A browser copy of a movie whose picture no browser plays (HEVC, MPEG-2, MPEG-4 Part 2, ...):
-// H.264 at most 1080p, x264 at its "veryfast" preset and constant quality 23, on every core.
+// H.264 at most 1080p, x264 at its "veryfast" preset and constant quality 23, its threads (one per
+// core, at most 8) sharing each frame.
 
 #include <atomic>
 #include <string>
@@ -25,6 +26,12 @@ core::PixelSize browserCopySize(core::PixelSize coded);
 // already in AAC is copied, other sound converted to AAC. progress hears the percent of the
 // movie's duration done. Setting cancel stops it within a frame or a read (well under half a
 // second); a stopped or failed copy leaves target as it was and no partial file.
+//
+// The copy runs inside a pass of the shared MemoryGate claiming its decoder's frame store
+// (movie_decoder.h), the encoder and the movie's index, with as many threads as that allows
+// within the budget of a whole-picture decode; a picture whose store does not fit on one thread
+// is refused with its size and the memory it would need, and a decoder that needs more pictures
+// than its parameter sets claimed stops the copy.
 core::Result<BrowserCopy> makeBrowserCopy(const std::string& source, const std::string& target,
                                           const MovieProgress& progress = {},
                                           const std::atomic<bool>* cancel = nullptr);

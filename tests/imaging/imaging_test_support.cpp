@@ -80,11 +80,6 @@ void saveJpeg(const VImage& picture, const std::string& path, int quality) {
     picture.jpegsave(path.c_str(), VImage::option()->set("Q", quality)->set("strip", false));
 }
 
-void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::vector<unsigned char> bmpFile(int32_t width, int32_t height, unsigned char grey) {
     const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
     const uint32_t pixelBytes = rowBytes * static_cast<uint32_t>(height < 0 ? -height : height);
@@ -110,11 +105,6 @@ std::vector<unsigned char> bmpFile(int32_t width, int32_t height, unsigned char 
     put(0, 4);
     bytes.resize(bytes.size() + pixelBytes, grey);
     return bytes;
-}
-
-std::vector<unsigned char> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 namespace {

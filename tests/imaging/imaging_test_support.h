@@ -11,10 +11,14 @@
 #include <vips/vips8>
 
 #include "imaging/image_size.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_folder.h"
 
 namespace quillaby::imaging::test {
+
+using quillaby::test::readBytes;
+using quillaby::test::writeBytes;
 
 // The shared fixtures; imaging tests use TempFolder::folder(), with its trailing "/".
 using quillaby::test::RecordingHost;
@@ -36,8 +40,6 @@ vips::VImage rampPicture(int width, int height);
 void saveJpeg(const vips::VImage& picture, const std::string& path, int quality = 95);
 // A 24-bit BMP of one grey level; a negative height stores the rows top-down.
 std::vector<unsigned char> bmpFile(int32_t width, int32_t height, unsigned char grey = 0x80);
-void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
-std::vector<unsigned char> readBytes(const std::string& path);
 
 // A matrix RGB ICC profile whose red and blue primaries are those of sRGB swapped: a pixel stored
 // as pure red shows blue when the profile is honoured.

@@ -1,4 +1,4 @@
-#include "imaging/file_window.h"
+#include "core/file_window.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace quillaby::imaging {
+namespace quillaby::core {
 namespace {
 
 // One positioned read: a regular file gives fewer bytes than asked only at its end. A short
@@ -52,4 +52,4 @@ size_t FileWindow::read(off_t offset, unsigned char* out, size_t n) {
     return available;
 }
 
-}  // namespace quillaby::imaging
+}  // namespace quillaby::core

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace quillaby::imaging {
+namespace quillaby::core {
 
 // A file opened for reading its header: bytes are served from one window of the file, refilled by
 // a single positioned read when a request falls outside it. The marker segments of a JPEG before
@@ -39,4 +39,4 @@ private:
     size_t m_length = 0;
 };
 
-}  // namespace quillaby::imaging
+}  // namespace quillaby::core
