@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
-#include <vector>
 
 #include "services/instance_lock.h"
 #include "services/queue_file.h"
@@ -40,7 +39,8 @@ bool QueueServer::serve(bool once) {
     const services::QueueFile queue(services::queueFilePath(m_settingsFolder));
     services::InstanceLock instance(QString::fromStdString(m_settingsFolder));
     bool allMade = true;
-    // Makes the album of a line taken; the line stays held for the next server when stopped.
+    // Makes the album of a line taken. Its line is let go when the album ends, or stays held for
+    // the next server when it was stopped.
     auto serveLine = [&](services::QueueTake& taken) {
         if (taken.kind == services::QueueTake::Kind::Refused) {
             printMessage(taken.message);
@@ -49,18 +49,19 @@ bool QueueServer::serve(bool once) {
         }
         if (taken.line.empty()) return;
         const bool made = m_job(taken.line);
-        if (!made && m_stopRequested()) taken.held.keepForNextServer();
+        if (!made && m_stopRequested())
+            taken.held.keepForNextServer();
+        else
+            taken.held.release();
         allMade = made && allMade;
         std::fflush(stdout);
     };
 
     instance.take();
-    std::vector<services::QueueTake> reclaimed = queue.reclaimAbandoned();
-    for (services::QueueTake& taken : reclaimed) {
-        if (m_stopRequested()) {
-            taken.held.keepForNextServer();
-            continue;
-        }
+    // Lines that servers which ended before their albums did left held come first, one at a time.
+    while (!m_stopRequested()) {
+        services::QueueTake taken = queue.reclaimAbandoned();
+        if (taken.kind == services::QueueTake::Kind::Nothing) break;
         serveLine(taken);
     }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -45,15 +46,20 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-std::string readAll(int fd) {
+// The longest first line of a record: four numbers and their spaces.
+constexpr size_t kMaxHeaderBytes = 96;
+
+// The first `limit` bytes of fd at most.
+std::string readUpTo(int fd, size_t limit) {
     std::string text;
     char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    while (text.size() < limit) {
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - text.size()));
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0 || text.size() > (size_t{1} << 20)) return text;
+        if (got <= 0) break;
         text.append(buffer, static_cast<size_t>(got));
     }
+    return text;
 }
 
 }  // namespace
@@ -82,7 +88,7 @@ core::Result<HeldQueueLine> HeldQueueLine::hold(const std::string& queuePath, co
     return core::Failure{core::systemError("Cannot write", heldPrefix(queuePath), EEXIST)};
 }
 
-std::vector<HeldQueueLine> HeldQueueLine::abandoned(const std::string& queuePath) {
+std::vector<HeldQueueLine> HeldQueueLine::abandoned(const std::string& queuePath, size_t maxLineBytes) {
     std::vector<HeldQueueLine> found;
     const size_t slash = queuePath.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : queuePath.substr(0, slash + 1);
@@ -101,11 +107,11 @@ std::vector<HeldQueueLine> HeldQueueLine::abandoned(const std::string& queuePath
             ::close(fd);
             continue;
         }
-        const std::string text = readAll(fd);
+        const std::string text = readUpTo(fd, kMaxHeaderBytes + maxLineBytes + 1);
         const size_t lineStart = text.find('\n');
         int attempt = 0;
         QueueSpot spot;
-        if (lineStart == std::string::npos ||
+        if (lineStart == std::string::npos || lineStart > kMaxHeaderBytes ||
             std::sscanf(text.c_str(), "%d %llu %llu %lld", &attempt, &spot.device, &spot.inode, &spot.end) !=
                 4 ||
             attempt < 1 || attempt > 9) {
@@ -113,7 +119,7 @@ std::vector<HeldQueueLine> HeldQueueLine::abandoned(const std::string& queuePath
             ::close(fd);
             continue;
         }
-        found.push_back(HeldQueueLine(fd, path, text.substr(lineStart + 1), attempt, spot));
+        found.push_back(HeldQueueLine(fd, path, text.substr(lineStart + 1, maxLineBytes + 1), attempt, spot));
     }
     ::closedir(listing);
     return found;
@@ -155,8 +161,10 @@ void HeldQueueLine::keepForNextServer() {
 
 void HeldQueueLine::release() {
     if (m_fd < 0) return;
-    // Removed while still locked, so that no one takes it up in between.
-    ::unlink(m_path.c_str());
+    // Removed while still locked, so that no one takes it up in between. An emptied record is a
+    // damaged one, which no one takes up either; failing both, the line may come once more.
+    if (::unlink(m_path.c_str()) != 0 && ::ftruncate(m_fd, 0) != 0) {
+    }
     ::close(m_fd);
     m_fd = -1;
 }

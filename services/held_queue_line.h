@@ -30,8 +30,9 @@ public:
                                             int attempt, QueueSpot spot);
 
     // The held lines beside queuePath whose processes have ended, now held by this one.
-    // Damaged records (a kill while one was being written) are removed.
-    static std::vector<HeldQueueLine> abandoned(const std::string& queuePath);
+    // Damaged records (a kill while one was being written) are removed. A line longer than
+    // maxLineBytes comes back cut to maxLineBytes + 1 bytes: no record is read whole on trust.
+    static std::vector<HeldQueueLine> abandoned(const std::string& queuePath, size_t maxLineBytes);
 
     HeldQueueLine(HeldQueueLine&& other) noexcept;
     HeldQueueLine& operator=(HeldQueueLine&& other) noexcept;
@@ -49,7 +50,8 @@ public:
     bool nextAttempt();
     // Lets go and leaves the record, for the next server to take (the album was stopped).
     void keepForNextServer();
-    // Lets go and removes the record.
+    // Lets go and removes the record (the album ended); a record that cannot be removed is
+    // emptied, so that no one takes its line up again.
     void release();
 
 private:

@@ -242,7 +242,7 @@ QueueTake failed(std::string message) {
 }
 
 // A line as a message may show it: control characters as \xNN, cut after 200 bytes.
-std::string printable(const std::string& line) {
+std::string printable(std::string_view line) {
     constexpr size_t kShown = 200;
     std::string shown;
     for (size_t i = 0; i < line.size() && i < kShown; ++i) {
@@ -257,6 +257,10 @@ std::string printable(const std::string& line) {
     }
     if (line.size() > kShown) shown += "...";
     return shown;
+}
+
+std::string tooLongRefusal() {
+    return "a line longer than " + std::to_string(QueueFile::kMaxLineBytes) + " bytes is refused";
 }
 
 struct OpenedQueue {
@@ -299,7 +303,7 @@ struct ScannedLine {
 // the holes of a sparse file are leapt over (they are NULs, refused anyway).
 ScannedLine scanLine(int fd, off_t offset, const std::function<bool()>& stopRequested) {
     ScannedLine scanned;
-    bool control = false, tooLong = false;
+    bool tooLong = false;
     std::string buffer(65536, '\0');
     off_t at = offset;
     for (;;) {
@@ -312,7 +316,6 @@ ScannedLine scanLine(int fd, off_t offset, const std::function<bool()>& stopRequ
         const std::string_view piece(buffer.data(), static_cast<size_t>(got));
         const size_t stop = piece.find_first_of("\r\n");
         const std::string_view content = piece.substr(0, stop);
-        for (const char c : content) control |= static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
         const size_t room =
             QueueFile::kMaxLineBytes - std::min(QueueFile::kMaxLineBytes, scanned.text.size());
         scanned.text.append(content.substr(0, room));
@@ -342,12 +345,8 @@ ScannedLine scanLine(int fd, off_t offset, const std::function<bool()>& stopRequ
             return scanned;
         }
     }
-    if (tooLong)
-        scanned.refusal =
-            "a line longer than " + std::to_string(QueueFile::kMaxLineBytes) + " bytes is refused";
-    else if (control)
-        scanned.refusal =
-            "a line holding a control character is refused: \"" + printable(scanned.text) + "\"";
+    // What was kept of a longer line is refused as one.
+    scanned.refusal = tooLong ? tooLongRefusal() : QueueFile::lineRefusal(scanned.text);
     if (!scanned.refusal.empty()) scanned.text.clear();
     return scanned;
 }
@@ -377,6 +376,16 @@ bool stillQueued(const std::string& path, const QueueSpot& spot) {
 std::string queueFilePath(const std::string& applicationFolder) { return applicationFolder + "/queue.ini"; }
 
 QueueFile::QueueFile(std::string path) : m_path(std::move(path)) {}
+
+std::string QueueFile::lineRefusal(std::string_view line) {
+    if (line.size() > kMaxLineBytes) return tooLongRefusal();
+    const bool control = std::any_of(line.begin(), line.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\t') || byte == 0x7f;
+    });
+    if (!control) return {};
+    return "a line holding a control character is refused: \"" + printable(line) + "\"";
+}
 
 core::Status QueueFile::append(const std::string& line) const {
     const Descriptor lock = lockQueue(m_path, true);
@@ -442,15 +451,23 @@ QueueTake QueueFile::take(bool keepRest, const std::function<bool()>& stopReques
     return taken;
 }
 
-std::vector<QueueTake> QueueFile::reclaimAbandoned() const {
-    std::vector<QueueTake> reclaimed;
+QueueTake QueueFile::reclaimAbandoned() const {
+    QueueTake taken;
     const Descriptor lock = lockQueue(m_path, true);
-    if (!lock.valid()) return reclaimed;
-    for (HeldQueueLine& held : HeldQueueLine::abandoned(m_path)) {
-        QueueTake taken;
+    if (!lock.valid()) return taken;
+    for (HeldQueueLine& held : HeldQueueLine::abandoned(m_path, kMaxLineBytes)) {
+        // Only the line whose album begins now counts an attempt; the others wait for the next call.
+        if (taken.kind != QueueTake::Kind::Nothing) {
+            held.keepForNextServer();
+            continue;
+        }
         // The take was cut short before its record: the line is still queued and comes in its turn.
         if (stillQueued(m_path, held.spot())) continue;
-        if (held.attempt() >= 2 || !held.nextAttempt()) {
+        // A held record is a file anyone may have put there: its line passes the queue's rules.
+        if (std::string refusal = lineRefusal(held.line()); !refusal.empty()) {
+            taken.kind = QueueTake::Kind::Refused;
+            taken.message = m_path + ", a line left held: " + refusal;
+        } else if (held.attempt() >= 2 || !held.nextAttempt()) {
             taken.kind = QueueTake::Kind::Refused;
             taken.message = m_path + ": dropped \"" + printable(held.line()) +
                             "\": its album was begun twice by a process that ended before the album did";
@@ -459,9 +476,8 @@ std::vector<QueueTake> QueueFile::reclaimAbandoned() const {
             taken.line = held.line();
             taken.held = std::move(held);
         }
-        reclaimed.push_back(std::move(taken));
     }
-    return reclaimed;
+    return taken;
 }
 
 }  // namespace quillaby::services

@@ -13,7 +13,7 @@
 
 #include <functional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "core/result.h"
 #include "services/held_queue_line.h"
@@ -60,17 +60,25 @@ public:
     // the lock.
     core::Status append(const std::string& line) const;
 
+    // Why a line is not served, or empty when it is: a line longer than kMaxLineBytes, or one
+    // holding a control character other than TAB (NUL, ESC, DEL...), which no message may show as
+    // it stands and no path may hold. A TAB may be part of a folder's name. Every line handed out,
+    // from the queue file or held, passes this.
+    static std::string lineRefusal(std::string_view line);
+
     // Takes the first line. keepRest (automated mode): the lines after it stay, and a line taken
     // is held until its album ends (QueueTake::held); otherwise the rest is dropped. The file is
     // deleted once nothing remains in it and no writer keeps it open.
-    // A line is handed out only once its take is recorded. A line holding a control character
-    // (NUL, TAB, ESC...) or longer than kMaxLineBytes is refused; only a regular file (no
-    // symbolic link) is served. stopRequested is asked while a long line is read.
+    // A line is handed out only once its take is recorded. A line that lineRefusal refuses comes
+    // as Refused; only a regular file (no symbolic link) is served. stopRequested is asked while a
+    // long line is read.
     QueueTake take(bool keepRest, const std::function<bool()>& stopRequested = {}) const;
 
-    // The lines that servers which ended before their albums were made left held: each comes back
-    // held again for one more attempt, or, after its second such end, as Refused.
-    std::vector<QueueTake> reclaimAbandoned() const;
+    // One line that a server which ended before its album did left held: it comes back held again
+    // for one more attempt, or, after its second such end, or when lineRefusal refuses it, as
+    // Refused (its record removed). Nothing when no such line is left. One at a time, so that
+    // only a line whose album begins now counts an attempt: call again once its album has ended.
+    QueueTake reclaimAbandoned() const;
 
 private:
     std::string m_path;

@@ -38,20 +38,15 @@ void QueueTimer::tick() {
     }
     m_inTick = true;
     const auto& settings = m_window.session().settings;
-    if (settings.automatedMode && !m_reclaimed) {
-        // Lines that a server which ended before their albums did left held come first.
-        m_reclaimed = true;
-        for (services::QueueTake& taken : services::QueueFile(m_queueFile).reclaimAbandoned())
-            m_pending.push_back(std::move(taken));
-    }
     services::QueueTake taken;
-    if (settings.automatedMode && !m_pending.empty()) {
-        taken = std::move(m_pending.front());
-        m_pending.pop_front();
-    } else {
-        // Without automated mode the lines after the first are dropped with the file.
-        taken = services::QueueFile(m_queueFile).take(settings.automatedMode);
+    if (settings.automatedMode && !m_reclaimed) {
+        // Lines that a server which ended before their albums did left held come first, one a tick.
+        taken = services::QueueFile(m_queueFile).reclaimAbandoned();
+        m_reclaimed = taken.kind == services::QueueTake::Kind::Nothing;
     }
+    // Without automated mode the lines after the first are dropped with the file.
+    if (taken.kind == services::QueueTake::Kind::Nothing)
+        taken = services::QueueFile(m_queueFile).take(settings.automatedMode);
     serve(taken);
     m_inTick = false;
 }

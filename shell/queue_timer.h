@@ -6,7 +6,6 @@
 
 #include <QObject>
 #include <QTimer>
-#include <deque>
 #include <string>
 
 #include "services/queue_file.h"
@@ -50,9 +49,8 @@ private:
     std::string m_queueFile;
     bool m_inTick = false;
     services::HeldQueueLine m_held;
-    std::deque<services::QueueTake> m_pending;  // reclaimed lines still to serve
-    bool m_reclaimed = false;
-    bool m_failing = false;  // the last take failed; its message is shown already
+    bool m_reclaimed = false;  // no line left held by an ended server is left to serve
+    bool m_failing = false;    // the last take failed; its message is shown already
     int m_pauseTicks = 0;
 };
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Queue faults end to end, through quillaby-cli queue: a file system without unnamed files (FAT
 # through FUSE), a full disk, a server killed during an album (its line is taken again once, then
-# dropped), a stop during an album, a writer that keeps queue.ini open, control characters and a
-# linked queue file. Cases that need FUSE are skipped with the reason printed.
+# dropped; let go once made), a stop during an album, a writer that keeps queue.ini open, control
+# characters (in a queued line and in a held one), a TAB in a folder's name and a linked queue
+# file. Cases that need FUSE are skipped with the reason printed.
 #   cli_queue_faults.sh QUILLABY_CLI
 set -uo pipefail
 source "$(dirname "$0")/private_app.sh"
@@ -92,6 +93,17 @@ kill_during_album() {
 kill_during_album
 timeout 120 "$qcli" queue --once >"$work/out" 2>"$work/err"
 [ "$(cat "$work/out")" = "$work/c/Album/Long.htm" ] || fail "after a kill: made $(cat "$work/out") $(cat "$work/err")"
+# A server that makes a line left held lets it go when the album ends: killed later, nothing is dropped.
+kill_during_album
+"$qcli" queue >"$work/out" 2>/dev/null &
+pid=$!
+for _ in $(seq 1200); do [ -s "$work/out" ] && ! ls "$app"/queue.ini.held-* >/dev/null 2>&1 && break; sleep 0.05; done
+kill -9 $pid
+wait $pid 2>/dev/null
+[ "$(cat "$work/out")" = "$work/c/Album/Long.htm" ] || fail "a line left held: made $(cat "$work/out")"
+ls "$app"/queue.ini.held-* >/dev/null 2>&1 && fail "a line left held: still held after its album"
+timeout 60 "$qcli" queue --once >"$work/out" 2>"$work/err"
+[ $? = 0 ] && [ ! -s "$work/err" ] || fail "a line left held, its server killed after the album: $(cat "$work/err")"
 kill_during_album
 rm -rf "$work/c/Long/index"
 "$qcli" --quiet queue >/dev/null 2>&1 &
@@ -127,11 +139,23 @@ wait $pid
   "$(for i in $(seq 20); do printf 'Empty%s ' "$i"; done)" ] || fail "held-open writer: served $(cat "$work/err")"
 
 # --- Control characters and a linked queue file: refused with a message; nothing else is touched.
-printf '\0\r\n%s\0/x\r\n%s\r\n' "$work/c" "$work/c/One" >"$app/queue.ini"
+# A TAB may be part of a folder's name: served.
+tab=$'Tab\tDay'
+photos "$work/c/$tab" 1
+printf '\0\r\n%s\0/x\r\n%s\r\n%s\r\n' "$work/c" "$work/c/One" "$work/c/$tab" >"$app/queue.ini"
 timeout 60 "$qcli" queue --once >"$work/out" 2>"$work/err"
 [ "$(grep -c 'control character' "$work/err")" = 2 ] || fail "NUL lines: said $(cat "$work/err")"
-[ "$(cat "$work/out")" = "$work/c/Album/One.htm" ] || fail "NUL lines: made $(cat "$work/out")"
+[ "$(cat "$work/out")" = "$work/c/Album/One.htm
+$work/c/Album/$tab.htm" ] || fail "NUL and TAB lines: made $(cat "$work/out")"
+[ -e "$work/c/Album/$tab.htm" ] || fail "TAB line: no album page"
 [ -e "$(pwd)/Album" ] && fail "NUL line: made an album in the working folder"
+# A held line planted beside the queue file is refused as a queue line would be, shown escaped.
+printf '1 0 0 0\n%s\033]0;TITLE\007' "$work/c/One" >"$app/queue.ini.held-planted"
+timeout 60 "$qcli" queue --once >"$work/out" 2>"$work/err"
+[ $? = 1 ] && grep -q 'x1b]0;TITLE' "$work/err" && ! grep -q $'\033' "$work/err" ||
+    fail "planted held line: said $(cat "$work/err")"
+[ -s "$work/out" ] && fail "planted held line: made $(cat "$work/out")"
+[ -e "$app/queue.ini.held-planted" ] && fail "planted held line: its record stays"
 echo "/private/line" >"$work/secret"
 ln -s "$work/secret" "$app/queue.ini"
 timeout 60 "$qcli" queue --once >"$work/out" 2>"$work/err"

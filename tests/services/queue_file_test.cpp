@@ -65,6 +65,7 @@ TEST(QueueFileTest, TakesTheFirstLineAndKeepsOrDropsTheRest) {
         {"lines from echo", "/a\n/b\n", true, "/a", "/b\n"},
         {"lone CR", "/a\r/b", true, "/a", "/b"},
         {"spaces kept", "/My Photos/Trip \r\n/b\r\n", true, "/My Photos/Trip ", "/b\r\n"},
+        {"a TAB in a folder's name", "/Trip\tDay 1\t\r\n/b\r\n", true, "/Trip\tDay 1\t", "/b\r\n"},
     };
     for (const TakeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,14 +144,16 @@ struct FaultCase {
 TEST(QueueFileTest, QueueFaults) {
     auto lines = [](std::string text) { return [text](const std::string& path) { writeFile(path, text); }; };
     const std::vector<FaultCase> cases = {
-        {"NUL in a line", lines(std::string("/a\0b\r\n/ok\r\n", 9)), services::QueueTake::Kind::Refused,
-         "\\x00", "/ok"},
-        {"a line of NUL only", lines(std::string("\0\r\n/ok\r\n", 7)), services::QueueTake::Kind::Refused,
-         "control", "/ok"},
-        {"TAB", lines("/a\tb\n/ok\n"), services::QueueTake::Kind::Refused, "\\x09", "/ok"},
-        {"ESC", lines("/a\x1b[2Jb\n/ok\n"), services::QueueTake::Kind::Refused, "\\x1b", "/ok"},
-        {"too long", lines(std::string(services::QueueFile::kMaxLineBytes + 1, 'x') + "\n/ok\n"),
-         services::QueueTake::Kind::Refused, "longer than", "/ok"},
+        {"NUL in a line", lines(std::string("/a\0b\r\n/ok\r\n", 9)), QueueTake::Kind::Refused, "\\x00",
+         "/ok"},
+        {"a line of NUL only", lines(std::string("\0\r\n/ok\r\n", 7)), QueueTake::Kind::Refused, "control",
+         "/ok"},
+        {"a TAB and another control character", lines("/a\tb\x01\n/ok\n"), QueueTake::Kind::Refused,
+         "a\\x09b\\x01", "/ok"},
+        {"DEL", lines("/a\x7f\n/ok\n"), QueueTake::Kind::Refused, "\\x7f", "/ok"},
+        {"ESC", lines("/a\x1b[2Jb\n/ok\n"), QueueTake::Kind::Refused, "\\x1b", "/ok"},
+        {"too long", lines(std::string(QueueFile::kMaxLineBytes + 1, 'x') + "\n/ok\n"),
+         QueueTake::Kind::Refused, "longer than", "/ok"},
         {"a sparse gigabyte",
          [](const std::string& path) {
              writeFile(path, "");
@@ -208,27 +211,92 @@ TEST(QueueFileTest, ALineLeftHeldIsTakenOnceMore) {
     TempFolder folder;
     const services::QueueFile queue(services::queueFilePath(folder.path()));
     writeFile(queue.path(), "/a\n/b\n");
-    services::QueueTake first = queue.take(true);
-    ASSERT_EQ(first.kind, services::QueueTake::Kind::Line);
-    EXPECT_TRUE(queue.reclaimAbandoned().empty());  // its server is at work on it
-    first.held.keepForNextServer();                 // as a kill would leave it
+    QueueTake first = queue.take(true);
+    ASSERT_EQ(first.kind, QueueTake::Kind::Line);
+    EXPECT_EQ(queue.reclaimAbandoned().kind, QueueTake::Kind::Nothing);  // its server is at work on it
+    first.held.keepForNextServer();                                      // as a kill would leave it
 
-    std::vector<services::QueueTake> again = queue.reclaimAbandoned();
-    ASSERT_EQ(again.size(), 1u);
-    EXPECT_EQ(again[0].kind, services::QueueTake::Kind::Line);
-    EXPECT_EQ(again[0].line, "/a");
-    again[0].held.keepForNextServer();
+    QueueTake again = queue.reclaimAbandoned();
+    EXPECT_EQ(again.kind, QueueTake::Kind::Line);
+    EXPECT_EQ(again.line, "/a");
+    again.held.keepForNextServer();
 
-    std::vector<services::QueueTake> dropped = queue.reclaimAbandoned();
-    ASSERT_EQ(dropped.size(), 1u);
-    EXPECT_EQ(dropped[0].kind, services::QueueTake::Kind::Refused);
-    EXPECT_NE(dropped[0].message.find("\"/a\""), std::string::npos) << dropped[0].message;
-    EXPECT_TRUE(queue.reclaimAbandoned().empty());
+    QueueTake dropped = queue.reclaimAbandoned();
+    EXPECT_EQ(dropped.kind, QueueTake::Kind::Refused);
+    EXPECT_NE(dropped.message.find("\"/a\""), std::string::npos) << dropped.message;
+    EXPECT_EQ(queue.reclaimAbandoned().kind, QueueTake::Kind::Nothing);
 
     // An album that ends lets its line go.
     EXPECT_EQ(takeLine(queue, true), "/b");
-    EXPECT_TRUE(queue.reclaimAbandoned().empty());
+    EXPECT_EQ(queue.reclaimAbandoned().kind, QueueTake::Kind::Nothing);
     EXPECT_FALSE(exists(queue.path()));
+}
+
+// Two lines left held by two killed servers; a third server begins the first and is killed too.
+// Only the line begun twice is dropped: the other was never begun by the third server.
+TEST(QueueFileTest, OnlyALineBegunTwiceIsDropped) {
+    TempFolder folder;
+    const QueueFile queue(queueFilePath(folder.path()));
+    for (const char* line : {"/a", "/b"}) {
+        auto held = HeldQueueLine::hold(queue.path(), line, 1, {});
+        ASSERT_TRUE(held.ok());
+        held->keepForNextServer();
+    }
+    QueueTake begun = queue.reclaimAbandoned();
+    ASSERT_EQ(begun.kind, QueueTake::Kind::Line);
+    begun.held.keepForNextServer();
+
+    std::vector<QueueTake> next;
+    for (QueueTake taken = queue.reclaimAbandoned();
+         taken.kind != QueueTake::Kind::Nothing && next.size() < 3; taken = queue.reclaimAbandoned()) {
+        taken.held.release();
+        next.push_back(std::move(taken));
+    }
+    ASSERT_EQ(next.size(), 2u);
+    const std::string other = begun.line == "/a" ? "/b" : "/a";
+    const bool droppedFirst = next[0].kind == QueueTake::Kind::Refused;
+    const QueueTake& dropped = next[droppedFirst ? 0 : 1];
+    const QueueTake& made = next[droppedFirst ? 1 : 0];
+    EXPECT_EQ(dropped.kind, QueueTake::Kind::Refused);
+    EXPECT_NE(dropped.message.find("dropped \"" + begun.line + "\""), std::string::npos) << dropped.message;
+    EXPECT_EQ(made.kind, QueueTake::Kind::Line);
+    EXPECT_EQ(made.line, other);
+}
+
+// A held record is a file anyone may put beside the queue file: its line passes the queue's rules,
+// and a refused one is said (shown safely, and briefly) and removed.
+TEST(QueueFileTest, HeldLinesPassTheQueueLineRules) {
+    struct HeldCase {
+        const char* name;
+        std::string line;
+        QueueTake::Kind kind;
+        std::string messagePart;
+    };
+    const std::vector<HeldCase> cases = {
+        {"a terminal title", "/a\x1b]0;TITLE\x07", QueueTake::Kind::Refused, "/a\\x1b]0;TITLE\\x07"},
+        {"a NUL", std::string("/a\0/b", 5), QueueTake::Kind::Refused, "/a\\x00/b"},
+        {"a megabyte", std::string(1 << 20, 'x'), QueueTake::Kind::Refused, "longer than"},
+        {"a TAB", "/Trip\tDay", QueueTake::Kind::Line, ""},
+    };
+    for (const HeldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const QueueFile queue(queueFilePath(folder.path()));
+        const std::string record = queue.path() + ".held-planted";
+        writeFile(record, "1 0 0 0\n" + c.line);
+        QueueTake taken = queue.reclaimAbandoned();
+        EXPECT_EQ(taken.kind, c.kind);
+        if (c.kind == QueueTake::Kind::Line) {
+            EXPECT_EQ(taken.line, c.line);
+            taken.held.release();
+        } else {
+            EXPECT_NE(taken.message.find(c.messagePart), std::string::npos) << taken.message;
+            EXPECT_LT(taken.message.size(), 1000u);
+            EXPECT_TRUE(taken.line.empty());
+        }
+        EXPECT_FALSE(exists(record));
+        EXPECT_EQ(queue.reclaimAbandoned().kind, QueueTake::Kind::Nothing);
+    }
 }
 
 // A kill between holding a line and recording its take: the line is still queued and comes once.
@@ -241,9 +309,9 @@ TEST(QueueFileTest, ALineHeldButNotRecordedComesInItsTurn) {
     auto held = services::HeldQueueLine::hold(queue.path(), "/a", 1, {info.st_dev, info.st_ino, 3});
     ASSERT_TRUE(held.ok());
     held->keepForNextServer();
-    EXPECT_TRUE(queue.reclaimAbandoned().empty());
+    EXPECT_EQ(queue.reclaimAbandoned().kind, QueueTake::Kind::Nothing);
     EXPECT_EQ(takeLine(queue, true), "/a");
-    EXPECT_TRUE(queue.reclaimAbandoned().empty());
+    EXPECT_EQ(queue.reclaimAbandoned().kind, QueueTake::Kind::Nothing);
 }
 
 }  // namespace

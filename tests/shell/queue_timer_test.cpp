@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -111,6 +112,35 @@ private Q_SLOTS:
         QVERIFY(boxes.shown().isEmpty());
     }
 
+    // Lines that killed servers left held are made first, one a tick, each let go once its album
+    // has ended; the queue file's lines come after them.
+    void linesLeftHeldAreMadeFirstAndLetGo() {
+        QueueWindow q;
+        const QString a = q.photoFolder("A"), b = q.photoFolder("B"), c = q.photoFolder("C");
+        for (const QString& folder : {a, b}) {
+            auto held = services::HeldQueueLine::hold(q.queueFile.toStdString(), folder.toStdString(), 1, {});
+            QVERIFY(held.ok());
+            held->keepForNextServer();
+        }
+        q.queue({c});
+        q.setAutomated(true);
+        test::BoxAnswerer boxes;
+        const auto heldRecords = [&] {
+            return QDir(q.fixture.appFolder()).entryList({"queue.ini.held-*"}, QDir::Files).size();
+        };
+
+        q.tickToEnd();
+        q.tickToEnd();
+        QVERIFY(q.albumOf("A") && q.albumOf("B") && !q.albumOf("C"));
+        QCOMPARE(heldRecords(), 1);  // the first let go; the second's album has just ended
+
+        q.tickToEnd();
+        QVERIFY(q.albumOf("C"));
+        q.window->queue().tick();
+        QCOMPARE(heldRecords(), 0);
+        QVERIFY(!QFileInfo::exists(q.queueFile));
+    }
+
     void withoutAutomatedModeOnlyTheFirstFolderOpens() {
         QueueWindow q;
         const QString a = q.photoFolder("A"), b = q.photoFolder("B"), c = q.photoFolder("C");
@@ -123,13 +153,20 @@ private Q_SLOTS:
         QVERIFY(!q.albumOf("A"));
     }
 
-    // A queued path is bytes: a name that is not UTF-8 (Latin-1 from an old archive) opens as it is.
-    void aFolderNamedInLatin1Opens() {
+    // A queued path is bytes: a name that is not UTF-8 (Latin-1 from an old archive), or that holds
+    // a TAB, opens as it is.
+    void aFolderNamedAsItIsOpens_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("Latin-1") << QByteArray("Ferien M\xfcnchen");
+        QTest::newRow("TAB") << QByteArray("Trip\tDay 1");
+    }
+    void aFolderNamedAsItIsOpens() {
+        QFETCH(QByteArray, name);
         QueueWindow q;
-        const std::string folder = q.fixture.photos("Collection").toStdString() + "/Ferien M\xfcnchen";
+        const std::string folder = q.fixture.photos("Collection").toStdString() + "/" + name.toStdString();
         std::error_code error;
         std::filesystem::create_directories(folder, error);
-        if (error) QSKIP("this file system refuses names that are not UTF-8");
+        if (error) QSKIP("this file system refuses the name");
         QFile queue(q.queueFile);
         QVERIFY(queue.open(QIODevice::WriteOnly));
         queue.write(QByteArray::fromStdString(folder + "\r\n"));
