@@ -381,23 +381,26 @@ std::optional<HeifLayout> HeifLayout::read(const unsigned char* data, size_t siz
 
 uint64_t HeifLayout::decodedPixels(uint32_t item) const {
     std::map<uint32_t, uint64_t> known;
-    return pixels(item, known);
+    return pixels(item, known, 0);
 }
 
-uint64_t HeifLayout::pixels(uint32_t id, std::map<uint32_t, uint64_t>& known) const {
+uint64_t HeifLayout::pixels(uint32_t id, std::map<uint32_t, uint64_t>& known, int depth) const {
     const auto found = m_items.find(id);
     if (found == m_items.end()) return 0;
+    // Pictures derive from pictures a level or two deep; a chain of thousands would only exhaust
+    // the stack.
+    if (depth > kMaxDepth) return kTooMany;
     // Worked out once however often the item is referenced (and counted each time); one met again
     // on its own way down refers to itself, which no decoder can finish.
     const auto [entry, first] = known.try_emplace(id, kTooMany);
     if (!first) return entry->second;
     const Item& item = found->second;
     uint64_t tiles = 0;
-    for (const uint32_t tile : item.tiles) tiles = saturatingAdd(tiles, pixels(tile, known));
+    for (const uint32_t tile : item.tiles) tiles = saturatingAdd(tiles, pixels(tile, known, depth + 1));
     uint64_t total = std::max({item.stated, item.coded, item.gridOutput, tiles});
     // An alpha plane the size of its picture is within what the picture's measure allows for; one
     // coded larger than its picture is not.
-    for (const uint32_t alpha : item.auxiliaries) total = std::max(total, pixels(alpha, known));
+    for (const uint32_t alpha : item.auxiliaries) total = std::max(total, pixels(alpha, known, depth + 1));
     known[id] = std::min(total, kTooMany);
     return known[id];
 }

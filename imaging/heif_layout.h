@@ -25,10 +25,12 @@ public:
 
     // The pixels a decode of the item holds at least: the larger of its stated size and its coded
     // pictures (a derived item's every referenced tile, counted as often as referenced) and its
-    // alpha planes. kTooMany for references in a circle, and the most it gives.
+    // alpha planes. kTooMany for references in a circle or nested deeper than kMaxDepth, and the
+    // most it gives.
     uint64_t decodedPixels(uint32_t item) const;
 
     static constexpr uint64_t kTooMany = uint64_t{1} << 48;
+    static constexpr int kMaxDepth = 8;
 
     // The item the 'pitm' box names; 0 when there is none.
     uint32_t primaryItem() const { return m_primary; }
@@ -42,7 +44,7 @@ private:
         std::vector<uint32_t> tiles;        // 'dimg' references, in order, repeats kept
         std::vector<uint32_t> auxiliaries;  // items whose 'auxl' names this one
     };
-    uint64_t pixels(uint32_t item, std::map<uint32_t, uint64_t>& known) const;
+    uint64_t pixels(uint32_t item, std::map<uint32_t, uint64_t>& known, int depth) const;
 
     std::map<uint32_t, Item> m_items;
     uint32_t m_primary = 0;
