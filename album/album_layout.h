@@ -103,10 +103,11 @@ public:
 
     // The thumbnail name of one of the folder's pictures.
     std::string of(const std::string& name) const;
-    // The pictures that have their usual name back while a thumbnail under their distinct name is
-    // still in the layout's thumbnail folder, left by a collision that is gone; and those files.
+    // The pictures that have their usual name back while a thumbnail under their distinct name
+    // (distinctPath) is still in the layout's thumbnail folder, left by a collision that is gone.
     // The usual name then holds the other picture's thumbnail, however current it looks.
     core::FileNames reclaimed(const AlbumLayout& layout) const;
+    // Where a picture's thumbnail goes under its distinct name.
     std::string distinctPath(const AlbumLayout& layout, const std::string& name) const;
 
 private:
