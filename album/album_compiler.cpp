@@ -93,6 +93,7 @@ std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
     const size_t photoCount = m_job.photos.size();
     const size_t total = cellCount();
     const core::PixelSize defaultBox = defaultThumbnailBox(m_job.settings.thumbnailSize);
+    const ThumbnailNames thumbnails(m_job.photos, m_job.movies);
     for (size_t i = 0; i < total; ++i) {
         const bool isPhoto = i < photoCount;
         const std::string& name = isPhoto ? m_job.photos[i] : m_job.movies[i - photoCount];
@@ -101,7 +102,7 @@ std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
         core::PixelSize box = defaultBox;
         const core::FileKind* kind = core::kindOfName(name);
         if (isPhoto || (kind && kind->reader == core::Reader::MovieFrame)) {
-            const std::string thumbnail = thumbnailPath(layout, name);
+            const std::string thumbnail = thumbnailPath(layout, thumbnails, name);
             if (core::fileExists(thumbnail)) {
                 const auto size = imaging::readImageSize(thumbnail);
                 if (!size) return core::JobResult::stopped("The thumbnail " + thumbnail + " cannot be read.");
@@ -112,7 +113,7 @@ std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
         const CellLink link = cellLink(layout, name, nameLink);
         const std::string original = linkPrefix + nameLink;
         writer.writeCell({link.copyLink.empty() ? original : linkPrefix + link.copyLink,
-                          linkPrefix + layout.thumbnailLink + htmlNameLink(thumbnailName(name)),
+                          linkPrefix + layout.thumbnailLink + htmlNameLink(thumbnails.of(name)),
                           htmlNameText(name), box, m_job.settings.addFileNames ? htmlNameText(name) : "",
                           link.copyLink.empty() ? "" : original, link.playableMovie});
 

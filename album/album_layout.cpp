@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <unordered_set>
 
 #include "core/atomic_file.h"
 #include "core/file_kinds.h"
@@ -129,8 +130,57 @@ std::optional<std::string> imageFolderOfAlbumPage(const std::string& page) {
 
 std::string thumbnailName(const std::string& name) { return core::thumbnailName(name); }
 
-std::string thumbnailPath(const AlbumLayout& layout, const std::string& name) {
-    return layout.thumbnailFolder + thumbnailName(name);
+namespace {
+
+constexpr const char* kDistinctThumbnailExtension = ".jpeg";
+
+bool isNewKind(const std::string& name) {
+    const core::FileKind* kind = core::kindOfName(name);
+    return kind && !kind->classic;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+}  // namespace
+
+ThumbnailNames::ThumbnailNames(const core::FileNames& photos, const core::FileNames& movies) {
+    // Only a classic name can equal a newer kind's: two whole names plus ".jpg" differ when the
+    // names do.
+    std::unordered_set<std::string> classic;
+    for (const core::FileNames* names : {&photos, &movies})
+        for (const std::string& name : *names)
+            if (!isNewKind(name)) classic.insert(lowerCase(core::thumbnailName(name)));
+    for (const core::FileNames* names : {&photos, &movies})
+        for (const std::string& name : *names)
+            if (isNewKind(name))
+                (classic.count(lowerCase(core::thumbnailName(name))) ? m_distinct : m_newKinds)
+                    .push_back(name);
+    std::sort(m_distinct.begin(), m_distinct.end());
+}
+
+std::string ThumbnailNames::of(const std::string& name) const {
+    if (std::binary_search(m_distinct.begin(), m_distinct.end(), name))
+        return name + kDistinctThumbnailExtension;
+    return thumbnailName(name);
+}
+
+core::FileNames ThumbnailNames::reclaimed(const AlbumLayout& layout) const {
+    core::FileNames names;
+    for (const std::string& name : m_newKinds)
+        if (core::fileExists(distinctPath(layout, name))) names.push_back(name);
+    return names;
+}
+
+std::string ThumbnailNames::distinctPath(const AlbumLayout& layout, const std::string& name) const {
+    return layout.thumbnailFolder + name + kDistinctThumbnailExtension;
+}
+
+std::string thumbnailPath(const AlbumLayout& layout, const ThumbnailNames& names, const std::string& name) {
+    return layout.thumbnailFolder + names.of(name);
 }
 
 std::string displayCopyPath(const AlbumLayout& layout, const std::string& name) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/file_names.h"
+#include "core/file_system.h"
 #include "core/result.h"
 
 namespace quillaby::album {
@@ -88,7 +89,33 @@ std::optional<std::string> imageFolderOfAlbumPage(const std::string& page);
 // The thumbnail of a photo or movie, named by the table of kinds (core::thumbnailName: Beach.JPEG
 // -> Beach.jpg, IMG_0001.HEIC -> IMG_0001.HEIC.jpg), in the thumbnail folder.
 std::string thumbnailName(const std::string& name);
-std::string thumbnailPath(const AlbumLayout& layout, const std::string& name);
+
+// The thumbnail names of one folder's photos and movies, each picture's its own. A newer kind's
+// whole-name thumbnail (clip.mp4 -> clip.mp4.jpg) is also what the classic rule names the
+// thumbnail of a file named after it (clip.mp4.jpg, clip.mp4.gif): that picture alone then takes
+// its whole name followed by ".jpeg" (clip.mp4.jpeg), which no rule gives any other picture and
+// which is the same on every run. Names are compared ignoring letter case, as a case-blind disk
+// would. Every other picture keeps thumbnailName; classic pictures that share a name among
+// themselves (a.jpg beside a.avi) share it as they always have.
+class ThumbnailNames {
+public:
+    ThumbnailNames(const core::FileNames& photos, const core::FileNames& movies);
+
+    // The thumbnail name of one of the folder's pictures.
+    std::string of(const std::string& name) const;
+    // The pictures that have their usual name back while a thumbnail under their distinct name
+    // (distinctPath) is still in the layout's thumbnail folder, left by a collision that is gone.
+    // The usual name then holds the other picture's thumbnail, however current it looks.
+    core::FileNames reclaimed(const AlbumLayout& layout) const;
+    // Where a picture's thumbnail goes under its distinct name.
+    std::string distinctPath(const AlbumLayout& layout, const std::string& name) const;
+
+private:
+    std::vector<std::string> m_distinct;  // the pictures that take a distinct name, sorted
+    std::vector<std::string> m_newKinds;  // the other pictures of newer kinds
+};
+
+std::string thumbnailPath(const AlbumLayout& layout, const ThumbnailNames& names, const std::string& name);
 
 // The copies for browsers in the web folder, named by the whole file name: a photo's display
 // copy (IMG_0001.HEIC.jpg) and a movie's remux or browser copy (IMG_0003.MOV.mp4).

@@ -1,5 +1,7 @@
 #include "album/album_thumbnails.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "album/album_layout.h"
@@ -34,10 +36,11 @@ std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
     thumbnails.webFolder = layout.webFolder;
     thumbnails.browserCopies = job.settings.movieCopies;
     thumbnails.photos.reserve(job.photos.size());
+    const ThumbnailNames names(job.photos, job.movies);
     for (const std::string& name : job.photos) {
         const core::FileKind* kind = core::kindOfName(name);
         const bool displayCopy = kind && (kind->derived & core::kDisplayCopy);
-        thumbnails.photos.push_back({name, job.imageFolder + name, thumbnailPath(layout, name),
+        thumbnails.photos.push_back({name, job.imageFolder + name, thumbnailPath(layout, names, name),
                                      displayCopy ? displayCopyPath(layout, name) : "", ""});
     }
     for (const std::string& name : job.movies) {
@@ -45,7 +48,7 @@ std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
         const bool frame = kind && kind->reader == core::Reader::MovieFrame;
         const std::string movie = job.imageFolder + name;
         thumbnails.movies.push_back({name, moviePlaceholderPath(job.applicationFolder, name),
-                                     thumbnailPath(layout, name), "", frame ? movie : ""});
+                                     thumbnailPath(layout, names, name), "", frame ? movie : ""});
         // A copy is costly (a browser copy takes seconds per second of movie), so one that is
         // current is kept even when every thumbnail is made again.
         if (kind && (kind->derived & core::kBrowserCopy) &&
@@ -61,7 +64,7 @@ std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
     thumbnails.thumbnailSize = job.settings.thumbnailSize;
     thumbnails.indexImageLongSide = imaging::indexImageLongSide(job.settings.indexImageSize);
     if (job.keepCurrentThumbnails) {
-        keepCurrentThumbnails(thumbnails, job.imageFolder);
+        keepCurrentThumbnails(thumbnails, job.imageFolder, names.reclaimed(layout));
         if (!source.empty() && isIndexImageCurrent(job, thumbnails.indexImageLongSide))
             thumbnails.indexImage.reset();
     }
@@ -111,10 +114,19 @@ core::JobResult createThumbnails(const AlbumJob& requested, core::JobHost& host,
     const auto thumbnails = thumbnailJob(job);
     if (!thumbnails) return noCollectionStop(host);
     if (abandoned == AbandonedFiles::Remove) removeAbandonedFiles(job.layout);
+    const ThumbnailNames names(job.photos, job.movies);
+    const core::FileNames reclaimed = names.reclaimed(job.layout);
     core::JobResult result = imaging::createThumbnails(*thumbnails, host);
     // One message for the whole run, however many pictures failed or are damaged; each was
     // reported on its own through host.pictureFailed or host.pictureDamaged as it happened.
     if (!result.completed()) return result;
+    // A distinct thumbnail outlives the collision that called for it, and no page links it; it
+    // goes once the picture's usual thumbnail has been made again (a cancelled run keeps it, so
+    // that the next update still knows that thumbnail is not the picture's own).
+    for (const std::string& name : reclaimed) {
+        std::error_code ignored;
+        std::filesystem::remove(names.distinctPath(job.layout, name), ignored);
+    }
     std::string told =
         failureSummary(job.imageFolder, result, thumbnails->photos.size() + thumbnails->movies.size());
     if (summary)

@@ -58,7 +58,8 @@ bool isPhotoPictureCurrent(const std::string& name, const std::string& source, c
     return imaging::isThumbnailCurrent(target, source, madeFrom, longSide);
 }
 
-void keepCurrentThumbnails(imaging::ThumbnailJob& thumbnails, const std::string& imageFolder) {
+void keepCurrentThumbnails(imaging::ThumbnailJob& thumbnails, const std::string& imageFolder,
+                           const std::vector<std::string>& remade) {
     using Picture = imaging::ThumbnailJob::Picture;
     const size_t photoCount = thumbnails.photos.size();
     const size_t total = photoCount + thumbnails.movies.size();
@@ -75,7 +76,9 @@ void keepCurrentThumbnails(imaging::ThumbnailJob& thumbnails, const std::string&
     const int longSide = thumbnails.thumbnailSize;
     forEachIndex(total, [&](size_t i) {
         const Picture& one = picture(i);
-        if (sharers.find(one.target)->second != 1) return;
+        if (sharers.find(one.target)->second != 1 ||
+            std::find(remade.begin(), remade.end(), one.name) != remade.end())
+            return;
         current[i] = isCurrent(one, i < photoCount, imageFolder, longSide);
     });
 

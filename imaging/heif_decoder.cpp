@@ -13,6 +13,7 @@
 
 #include "core/memory_gate.h"
 #include "core/pixel_size.h"
+#include "imaging/heif_layout.h"
 #include "imaging/picture_damage.h"
 #include "imaging/picture_reducer.h"
 #include "imaging/resampler.h"
@@ -100,8 +101,9 @@ std::string reason(const heif_error& error) {
     return "not a HEIF picture that can be read: " + std::string(error.message);
 }
 
-// The smallest embedded thumbnail whose longer side is at least longSide; none when there is none.
-Handle usableThumbnail(heif_image_handle* primary, int longSide) {
+// The smallest embedded thumbnail whose longer side is at least longSide, and its item; none when
+// there is none.
+Handle usableThumbnail(heif_image_handle* primary, int longSide, heif_item_id& bestId) {
     const int count = heif_image_handle_get_number_of_thumbnails(primary);
     if (count <= 0 || longSide <= 0) return nullptr;
     std::vector<heif_item_id> ids(static_cast<size_t>(count));
@@ -123,8 +125,10 @@ Handle usableThumbnail(heif_image_handle* primary, int longSide) {
             (width < height && thumbWidth > thumbHeight))
             continue;
         if (!best || side < std::max(heif_image_handle_get_width(best.get()),
-                                     heif_image_handle_get_height(best.get())))
+                                     heif_image_handle_get_height(best.get()))) {
             best = std::move(thumbnail);
+            bestId = id;
+        }
     }
     return best;
 }
@@ -450,6 +454,18 @@ bool decodeInto(heif_image_handle* source, core::PixelSize target, DecodedPhoto&
     return true;
 }
 
+// Why a picture whose coded data or tiles make more than its stated size is refused.
+std::string understatedRefusal(core::PixelSize stated, uint64_t pixels, size_t bytes) {
+    const std::string full =
+        core::MemoryGate::refusal(stated.width, stated.height, bytes, core::MemoryGate::kWholePictureBudget);
+    const std::string megapixels = std::to_string((pixels + 500000) / 1000000);
+    // The gate's words name the stated size; the coded one is told in their place.
+    const size_t cut = full.find("; ");
+    return "refused: the picture states " + std::to_string(stated.width) + " x " +
+           std::to_string(stated.height) + " pixels, but its coded data makes " + megapixels + " megapixels" +
+           (cut == std::string::npos ? "" : full.substr(cut));
+}
+
 }  // namespace
 
 DecodedPhoto decodeHeif(std::string_view file, int longSide, const std::atomic<bool>* cancel) {
@@ -474,13 +490,23 @@ DecodedPhoto decodeHeif(std::string_view file, int longSide, const std::atomic<b
     if (photo.fullSize.width <= 0 || photo.fullSize.height <= 0)
         return DecodedPhoto::failed("damaged: the picture has no size");
     const bool fullIsLarger = std::max(photo.fullSize.width, photo.fullSize.height) > longSide;
-    const core::PixelSize target = fullIsLarger ? fitLongSide(photo.fullSize, longSide) : photo.fullSize;
+    const core::PixelSize target = fullIsLarger ? core::fitLongSide(photo.fullSize, longSide) : photo.fullSize;
 
-    Handle thumbnail = usableThumbnail(primary.get(), longSide);
-    const size_t thumbnailBytes = thumbnail ? size_t(heif_image_handle_get_width(thumbnail.get())) *
-                                                  size_t(heif_image_handle_get_height(thumbnail.get())) *
-                                                  kAv1BytesPerPixel
-                                            : 0;
+    // What the decoder will really make, whatever the stated sizes say; a file whose boxes cannot
+    // be walked is one libheif has just refused to open.
+    const std::optional<HeifLayout> layout =
+        HeifLayout::read(reinterpret_cast<const unsigned char*>(file.data()), file.size());
+    auto decodedPixels = [&](heif_image_handle* handle, heif_item_id id) {
+        const uint64_t stated =
+            uint64_t(heif_image_handle_get_width(handle)) * uint64_t(heif_image_handle_get_height(handle));
+        return std::max(stated, layout ? layout->decodedPixels(id) : 0);
+    };
+    const size_t perPixel = isAv1(file) ? kAv1BytesPerPixel : kHevcBytesPerPixel;
+
+    heif_item_id thumbnailId = 0;
+    Handle thumbnail = usableThumbnail(primary.get(), longSide, thumbnailId);
+    const size_t thumbnailBytes =
+        thumbnail ? size_t(decodedPixels(thumbnail.get(), thumbnailId)) * kAv1BytesPerPixel : 0;
     // A "thumbnail" as large as a photo is no shortcut; its size is only a claim of the header.
     if (thumbnail && core::MemoryGate::fits(thumbnailBytes)) {
         const size_t bytes = thumbnailBytes;
@@ -496,12 +522,19 @@ DecodedPhoto decodeHeif(std::string_view file, int longSide, const std::atomic<b
         photo.warning.clear();
     }
 
-    const size_t perPixel = isAv1(file) ? kAv1BytesPerPixel : kHevcBytesPerPixel;
-    const size_t bytes = size_t(photo.fullSize.width) * size_t(photo.fullSize.height) * perPixel +
+    const uint64_t stated = uint64_t(photo.fullSize.width) * uint64_t(photo.fullSize.height);
+    heif_item_id primaryId = 0;
+    const uint64_t pixels = heif_context_get_primary_image_ID(context.get(), &primaryId).code == heif_error_Ok
+                                ? decodedPixels(primary.get(), primaryId)
+                                : stated;
+    const size_t bytes = size_t(std::min(pixels, HeifLayout::kTooMany)) * perPixel +
                          size_t(target.width) * size_t(target.height) * 4;
-    if (!core::MemoryGate::fitsWhole(bytes))
-        return DecodedPhoto::failed(core::MemoryGate::refusal(photo.fullSize.width, photo.fullSize.height,
-                                                              bytes, core::MemoryGate::kWholePictureBudget));
+    if (!core::MemoryGate::fitsWhole(bytes)) {
+        if (pixels <= stated)
+            return DecodedPhoto::failed(core::MemoryGate::refusal(
+                photo.fullSize.width, photo.fullSize.height, bytes, core::MemoryGate::kWholePictureBudget));
+        return DecodedPhoto::failed(understatedRefusal(photo.fullSize, pixels, bytes));
+    }
     {
         core::MemoryGate::Pass pass(core::MemoryGate::shared(), bytes);
         if (!decodeInto(primary.get(), target, photo)) return DecodedPhoto::failed(photo.error);

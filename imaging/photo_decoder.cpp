@@ -5,6 +5,7 @@
 #include "core/atomic_file.h"
 #include "core/file_kinds.h"
 #include "imaging/heif_decoder.h"
+#include "imaging/png_chunks.h"
 #include "imaging/vips_photo_decoder.h"
 
 namespace quillaby::imaging {
@@ -25,6 +26,10 @@ DecodedPhoto decodePhotoBytes(std::string_view file, int longSide, const std::at
                                             std::min(file.size(), core::kSniffBytes));
     if (content == core::Content::Heif || content == core::Content::Avif)
         return decodeHeif(file, longSide, cancel);
+    if (content == core::Content::Png)
+        if (auto refused =
+                PngChunks::refusal(reinterpret_cast<const unsigned char*>(file.data()), file.size()))
+            return DecodedPhoto::failed(std::move(*refused));
     return decodeThroughVips(file, longSide, loaderFor(content));
 }
 

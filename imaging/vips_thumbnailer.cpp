@@ -12,6 +12,7 @@
 #include "imaging/image_size.h"
 #include "imaging/picture_damage.h"
 #include "imaging/picture_file.h"
+#include "imaging/png_chunks.h"
 #include "imaging/vips_fitted.h"
 #include "imaging/vips_runtime.h"
 
@@ -125,7 +126,7 @@ EncodedPicture thumbnail(const PictureFile& file, const std::vector<unsigned cha
     // operation then decodes with shrink-on-load where the format has it.
     PixelSize upright{header.width(), header.height()};
     if (vips_image_get_orientation_swap(header.get_image())) std::swap(upright.width, upright.height);
-    const PixelSize target = fitLongSide(upright, longSide);
+    const PixelSize target = core::fitLongSide(upright, longSide);
 
     const Blob blob(bytes);
     VImage picture = fittedSrgbPicture(blob.blob, header, target, failOn);
@@ -194,6 +195,9 @@ EncodedPicture vipsThumbnail(PictureFile& file, Content content, int longSide) {
         bytes.resize(file.readAt(0, bytes.data(), bytes.size()));
         if (file.cancelled()) return EncodedPicture::failed("cancelled");
         if (bytes.empty()) return EncodedPicture::failed("the file is empty");
+        if (content == Content::Png)
+            if (auto refused = PngChunks::refusal(bytes.data(), bytes.size()))
+                return EncodedPicture::failed(std::move(*refused));
         const char* found = vips_foreign_find_load_buffer(bytes.data(), bytes.size());
         if (!found || std::strstr(found, loader) == nullptr) {
             vips_error_clear();

@@ -89,13 +89,50 @@ TEST(WorkspaceTest, DerivedNames) {
         {"s.png", "s.png.jpg"},
         {"clip.mkv", "clip.mkv.jpg"},
     };
+    core::FileNames all;
+    for (const auto& [name, derived] : cases) all.push_back(name);
+    const ThumbnailNames names(all, {});
     for (const auto& [name, derived] : cases) {
         EXPECT_EQ(thumbnailName(name), derived) << name;
-        EXPECT_EQ(thumbnailPath(albumLayout("/p/Trip/"), name), std::string("/p/Trip/index/") + derived)
+        EXPECT_EQ(thumbnailPath(albumLayout("/p/Trip/"), names, name),
+                  std::string("/p/Trip/index/") + derived)
             << name;
     }
     EXPECT_EQ(moviePlaceholderPath("/app", "Clip.AVI"), "/app/AVI.jpg");
     EXPECT_EQ(moviePlaceholderPath("/app", "party.mpeg"), "/app/MPEG.jpg");
+}
+
+// A newer kind's whole-name thumbnail that a classic file named after it also gets: the newer
+// one alone takes a distinct name; names that do not collide keep theirs.
+TEST(WorkspaceTest, ThumbnailNamesOfAFolderAreEachPicturesOwn) {
+    struct Folder {
+        core::FileNames photos, movies;
+        std::vector<std::pair<std::string, std::string>> thumbnails;
+    };
+    const Folder folders[] = {
+        {{"clip.mp4.jpg"}, {"clip.mp4"}, {{"clip.mp4", "clip.mp4.jpeg"}, {"clip.mp4.jpg", "clip.mp4.jpg"}}},
+        {{"IMG_1234.HEIC", "IMG_1234.HEIC.jpg"},
+         {},
+         {{"IMG_1234.HEIC", "IMG_1234.HEIC.jpeg"}, {"IMG_1234.HEIC.jpg", "IMG_1234.HEIC.jpg"}}},
+        // As a case-blind disk sees them.
+        {{"clip.mp4.JPG"}, {"clip.MP4"}, {{"clip.MP4", "clip.MP4.jpeg"}, {"clip.mp4.JPG", "clip.mp4.jpg"}}},
+        // Classic pictures share among themselves as they always have.
+        {{"a.png", "a.png.gif", "a.png.jpg"},
+         {"a.png.avi"},
+         {{"a.png", "a.png.jpeg"}, {"a.png.gif", "a.png.jpg"}, {"a.png.avi", "a.png.jpg"}}},
+        // No collision: today's names.
+        {{"clip.jpg", "IMG_1234.HEIC", "IMG_1234.jpg"},
+         {"clip.mp4", "IMG_1234.MOV"},
+         {{"clip.jpg", "clip.jpg"},
+          {"clip.mp4", "clip.mp4.jpg"},
+          {"IMG_1234.HEIC", "IMG_1234.HEIC.jpg"},
+          {"IMG_1234.jpg", "IMG_1234.jpg"},
+          {"IMG_1234.MOV", "IMG_1234.MOV.jpg"}}},
+    };
+    for (const Folder& folder : folders) {
+        const ThumbnailNames names(folder.photos, folder.movies);
+        for (const auto& [name, thumbnail] : folder.thumbnails) EXPECT_EQ(names.of(name), thumbnail) << name;
+    }
 }
 
 // Every path of an album's layout, in one list: the image folder's own, then its collection's.

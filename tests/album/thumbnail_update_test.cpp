@@ -211,6 +211,19 @@ void addSharers(const std::string& trip, const std::string&) {
     writeBmp(trip + "/a.bmp", 80, 60, 250);
     writeJpeg(trip + "/clip.jpg", 64, 48, 10);
 }
+// p.png, and then p.png.jpg whose usual thumbnail name is p.png's: p.png moves to p.png.jpeg.
+// (JPEG bytes under a PNG's name: the name's kind gives the thumbnail's name, the bytes decode
+// as they are.) Both are the same size, so only the names tell the thumbnails apart.
+void addNewKindPhoto(const std::string& trip, const std::string&) { writeJpeg(trip + "/p.png", 80, 60, 70); }
+void addPhotoNamedAfterIt(const std::string& trip, const std::string&) {
+    writeJpeg(trip + "/p.png.jpg", 80, 60, 230);
+}
+void addBothColliders(const std::string& trip, const std::string& app) {
+    addNewKindPhoto(trip, app);
+    addPhotoNamedAfterIt(trip, app);
+}
+// p.png gets its usual name back, whose file holds the removed photo's thumbnail.
+void removePhotoNamedAfterIt(const std::string& trip, const std::string&) { fs::remove(trip + "/p.png.jpg"); }
 // The album's details name another photo for the index image.
 void chooseIndexImage(const std::string& trip, const std::string&) {
     std::string details = readFile(trip + "/info.txt");
@@ -244,8 +257,33 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"ThumbnailNameShared", addSharers, {}, 160, {"a.jpg", "clip.jpg"}, 4, 4},
         UpdateCase{"MoviePlaceholderChanged", {}, redrawPlaceholder, 160, {"clip.jpg"}, 1, 5},
         UpdateCase{
+            "NamesCollide", addNewKindPhoto, addPhotoNamedAfterIt, 160, {"p.png.jpeg", "p.png.jpg"}, 2, 6},
+        UpdateCase{"CollisionGone", addBothColliders, removePhotoNamedAfterIt, 160, {"p.png.jpg"}, 1, 6},
+        UpdateCase{
             "MovieInPlaceOfAPhoto", addPlaceholderSizedPhoto, movieInPlaceOfPhoto, 160, {"old.jpg"}, 1, 6}),
     [](const ::testing::TestParamInfo<UpdateCase>& row) { return std::string(row.param.name); });
+
+// A picture whose usual thumbnail name another's file also gets has a thumbnail of its own, and
+// the page links each picture to its own.
+TEST_F(UpdateFixture, CollidingNamesGetThumbnailsOfTheirOwn) {
+    fillTrip();
+    addBothColliders(trip(), m_app);
+    const AlbumResult made = compile(false, 160);
+    ASSERT_TRUE(made.ok()) << made.reason;
+    const std::string index = trip() + "/index/";
+    ASSERT_TRUE(test::exists(index + "p.png.jpeg"));
+    ASSERT_TRUE(test::exists(index + "p.png.jpg"));
+    EXPECT_NE(readFile(index + "p.png.jpeg"), readFile(index + "p.png.jpg"));
+    const std::string page = readFile(collection() + "/Album/Trip.htm");
+    EXPECT_NE(page.find("index/p.png.jpeg"), std::string::npos);
+    EXPECT_NE(page.find("index/p.png.jpg"), std::string::npos);
+    // The colliding one's thumbnail is its own picture: what a folder without the other gives.
+    const std::string own = readFile(index + "p.png.jpeg");
+    fs::remove(trip() + "/p.png.jpg");
+    ASSERT_TRUE(compile(false, 160).ok());
+    EXPECT_EQ(readFile(index + "p.png.jpg"), own);
+    EXPECT_FALSE(test::exists(index + "p.png.jpeg")) << "the distinct name is swept";
+}
 
 // The index image (of a.jpg, current) is kept too.
 TEST_F(UpdateFixture, ProgressCountsOnlyThePicturesMade) {

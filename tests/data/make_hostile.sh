@@ -99,4 +99,11 @@ convert "$T/source.ppm" -resize 64x48 SGI:sgi-named.jpg
     printf '\x02\x01\x00\x00\x00\x01\x00\x00'  # two pixels, end of line, end of bitmap
 } >bomb-rle8-7000.bmp
 
-ls -l *.jpg *.gif *.bmp
+# A small PNG whose zTXt chunk, inserted after IHDR, says it is 0x7FFFFFF0 bytes long: libpng
+# would fill a buffer that large before reading a row. What follows the chunk's type is the rest
+# of the PNG.
+convert "$T/source.ppm" -resize 32x24 PNG24:"$T/small.png"
+{ head -c 33 "$T/small.png"; printf '\x7f\xff\xff\xf0zTXtComment\x00\x00'; tail -c +34 "$T/small.png"; } \
+    >png-ztxt-claims-2gb.png
+
+ls -l *.jpg *.gif *.bmp *.png

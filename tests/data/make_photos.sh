@@ -26,6 +26,13 @@ cut_at heic-without-thumbnail.heic $(( $(stat -c %s heic-without-thumbnail.heic)
 cut_at heic-with-thumbnail.heic $(( $(stat -c %s heic-with-thumbnail.heic) - 200 )) heic-truncated-with-thumbnail.heic
 # AV1 with transparency in the bottom half (blue, yellow): shown on white.
 make avif-alpha.avif 320 240 avif 0 1 alpha
+# Coded at 8192 x 8192 (a 1 KB file: one flat colour per quadrant), its ispe box saying 64 x 64:
+# the size a decoder is told is not the size it makes. (Minutes of encoding on a small machine.)
+make "$T/avif-8192.avif" 8192 8192 avif 0 1
+ispe=$(grep -obUaP 'ispe' "$T/avif-8192.avif" | head -1 | cut -d: -f1)
+cp "$T/avif-8192.avif" avif-coded-8192-states-64.avif
+printf '\x00\x00\x00\x40\x00\x00\x00\x40' |
+    dd of=avif-coded-8192-states-64.avif bs=1 seek=$(( ispe + 8 )) conv=notrunc status=none
 
 # PNG: 16 bits per sample of one colour (0xC350, 0x2710, 0x7530: 195, 39, 117 at 8 bits), and a
 # palette picture whose top half is transparent.

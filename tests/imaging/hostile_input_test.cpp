@@ -61,6 +61,12 @@ const Fixture kFixtures[] = {
     {"bomb-gif-16000.gif", Gives::Refusal, "refused: the picture is 16000 x 16000 pixels", 64},
     {"bomb-png-65000.jpg", Gives::Refusal, "refused: the picture is 65000 x 65000 pixels", 64},
     {"bomb-rle8-7000.bmp", Gives::Refusal, "refused: the picture is 7000 x 7000 pixels", 64},
+    // libpng would buffer the 2 GB a text chunk claims before reading a row.
+    {"png-ztxt-claims-2gb.png", Gives::Substitute,
+     "damaged: its zTXt chunk claims 2147483632 bytes, more than the file holds", 64},
+    // Coded at 8192 x 8192, stating 64 x 64: the decoder would make what is coded.
+    {"avif-coded-8192-states-64.avif", Gives::Refusal,
+     "refused: the picture states 64 x 64 pixels, but its coded data makes 67 megapixels", 64},
     // Kinds that are no photo's under a photo's name reach no decoder at all.
     {"pcx-named.jpg", Gives::Substitute, "not a picture file that can be read", 64},
     {"sgi-named.jpg", Gives::Substitute, "not a picture file that can be read", 64},
@@ -198,6 +204,108 @@ TEST(HostileInput, LargePicturesStayWithinTheirMemory) {
         EXPECT_TRUE(result.made) << result.message;
         EXPECT_TRUE(result.message.empty()) << result.message;
         EXPECT_LT(result.peakKilobytes, picture.peakMegabytes * 1024);
+    }
+}
+
+// An ISO box: its size, its type, its body; a full box has a version and flags first.
+std::string box(const char* type, const std::string& body) {
+    const uint32_t size = static_cast<uint32_t>(body.size() + 8);
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(size >> shift);
+    return out + type + body;
+}
+std::string fullBox(const char* type, int version, const std::string& body) {
+    return box(type, std::string(1, static_cast<char>(version)) + std::string(3, '\0') + body);
+}
+std::string bigEndian(uint32_t value, int bytes) {
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>(value >> (8 * i));
+    return out;
+}
+std::string between(const std::string& file, const char* type, bool bodyOnly) {
+    const size_t at = file.find(type) - 4;
+    const uint32_t size = (uint32_t(uint8_t(file[at])) << 24) | (uint32_t(uint8_t(file[at + 1])) << 16) |
+                          (uint32_t(uint8_t(file[at + 2])) << 8) | uint8_t(file[at + 3]);
+    return bodyOnly ? file.substr(at + 8, size - 8) : file.substr(at, size);
+}
+
+// A HEIC whose primary picture is a grid of rows x columns references to the one 640 x 480 tile of
+// heic-without-thumbnail.heic, its grid box giving the output size and its ispe box `stated`.
+std::string gridHeic(int rows, int columns, PixelSize output, PixelSize stated) {
+    const auto bytes = test::readBytes(fixturePath("heic-without-thumbnail.heic"));
+    const std::string single(bytes.begin(), bytes.end());
+    const std::string hvcC = between(single, "hvcC", false);
+    const std::string tile = between(single, "mdat", true);
+    const std::string tileIspe = between(single, "ispe", false);
+    const uint32_t count = uint32_t(rows * columns);
+    std::string references = bigEndian(1, 2) + bigEndian(count, 2);
+    for (uint32_t i = 0; i < count; ++i) references += bigEndian(2, 2);
+    const std::string ipco =
+        box("ipco",
+            hvcC + tileIspe + fullBox("ispe", 0, bigEndian(stated.width, 4) + bigEndian(stated.height, 4)));
+    // The grid (item 1) has property 3, the tile (item 2) properties 1 and 2, all essential.
+    const std::string ipma = fullBox(
+        "ipma", 0,
+        bigEndian(2, 4) + bigEndian(1, 2) + '\x01' + '\x83' + bigEndian(2, 2) + '\x02' + '\x81' + '\x82');
+    const std::string grid = std::string{'\0', '\0', char(rows - 1), char(columns - 1)} +
+                             bigEndian(output.width, 2) + bigEndian(output.height, 2);
+    auto meta = [&](uint32_t tileAt) {
+        const std::string iloc =
+            fullBox("iloc", 1,
+                    std::string("\x44\x00", 2) + bigEndian(2, 2) + bigEndian(1, 2) + bigEndian(1, 2) +
+                        bigEndian(0, 2) + bigEndian(1, 2) + bigEndian(0, 4) + bigEndian(8, 4) +
+                        bigEndian(2, 2) + bigEndian(0, 2) + bigEndian(0, 2) + bigEndian(1, 2) +
+                        bigEndian(tileAt, 4) + bigEndian(uint32_t(tile.size()), 4));
+        return fullBox(
+            "meta", 0,
+            fullBox("hdlr", 0, std::string(4, '\0') + "pict" + std::string(13, '\0')) +
+                fullBox("pitm", 0, bigEndian(1, 2)) +
+                fullBox("iinf", 0,
+                        bigEndian(2, 2) +
+                            fullBox("infe", 2, bigEndian(1, 2) + bigEndian(0, 2) + "grid" + '\0') +
+                            fullBox("infe", 2, bigEndian(2, 2) + bigEndian(0, 2) + "hvc1" + '\0')) +
+                fullBox("iref", 0, box("dimg", references)) + box("iprp", ipco + ipma) + box("idat", grid) +
+                iloc);
+    };
+    const std::string ftyp = box("ftyp", std::string("heic") + std::string(4, '\0') + "mif1heic");
+    const uint32_t tileAt = uint32_t(ftyp.size() + meta(0).size() + 8);
+    return ftyp + meta(tileAt) + box("mdat", tile);
+}
+
+// Grids that state 64 x 64: refused from their boxes, before a tile is decoded, whether the grid
+// box claims the size or the tiles make it. A grid whose boxes agree is decoded.
+TEST(HostileInput, GridsAreBudgetedByTheirTilesAndOutput) {
+    test::TempFolder folder;
+    struct Grid {
+        const char* name;
+        int rows, columns;
+        PixelSize output, stated;
+        const char* message;  // empty: made
+    };
+    const Grid grids[] = {
+        {"255 x 256 references to one tile",
+         255,
+         256,
+         {64, 64},
+         {64, 64},
+         "refused: the picture states 64 x 64 pixels, but its coded data makes 20054 megapixels"},
+        {"output of 16384 x 16384",
+         2,
+         2,
+         {16384, 16384},
+         {64, 64},
+         "refused: the picture states 64 x 64 pixels, but its coded data makes 268 megapixels"},
+        {"2 x 2 tiles", 2, 2, {1280, 960}, {1280, 960}, ""},
+    };
+    for (const Grid& grid : grids) {
+        SCOPED_TRACE(grid.name);
+        const std::string path = folder.folder() + "grid.heic";
+        const std::string file = gridHeic(grid.rows, grid.columns, grid.output, grid.stated);
+        test::writeBytes(path, {file.begin(), file.end()});
+        const ProbeResult result = probe(path, 160);
+        EXPECT_EQ(result.made, *grid.message == '\0') << result.message;
+        EXPECT_NE(result.message.find(grid.message), std::string::npos) << result.message;
+        EXPECT_LT(result.peakKilobytes, 64 * 1024);
     }
 }
 
