@@ -183,7 +183,9 @@ private Q_SLOTS:
         }
         QCOMPARE(host.shown(), shown);
         QCOMPARE(thumb->x(), thumbX);
-        host.send(QEvent::MouseButtonRelease, thumb, QPoint(position - thumb->x(), 6), Qt::NoButton);
+        // Released where the last move left the pointer.
+        host.send(QEvent::MouseButtonRelease, thumb, QPoint(position + grab.x() - thumb->x(), grab.y()),
+                  Qt::NoButton);
         QVERIFY(test::samePixels(host.slider->thumb()->face(), piece(od::thumbRest)));
         // After the release the pointer no longer drags.
         host.send(QEvent::MouseMove, thumb, QPoint(-40, 6), Qt::NoButton);
@@ -210,6 +212,33 @@ private Q_SLOTS:
         host.send(QEvent::MouseMove, thumb, QPoint(200 + grab.x() - thumb->x(), grab.y()), Qt::LeftButton);
         QCOMPARE(host.shown(), QString("195"));
         QCOMPARE(thumb->x(), 100);
+    }
+
+    // Press, two moves and the release queued together, as a quick real drag delivers them: each
+    // move lets events run, so the later events are handled inside it. The value is where the
+    // button was released.
+    void dragWhoseEventsArriveAllAtOnceEndsWhereReleased() {
+        Host host(0, 160);
+        QVERIFY(host.ok);
+        // The window has settled where it is shown: the events carry screen positions.
+        QTest::qWait(50);
+        QWidget* thumb = host.slider->thumb();
+        const QPoint grab(4, 6);
+        const QPoint pressed = host.at(thumb, grab);
+        auto post = [&](QEvent::Type type, int dx, Qt::MouseButton button, Qt::MouseButtons held) {
+            const QPoint global = host.window.mapToGlobal(pressed + QPoint(dx, 0));
+            QCoreApplication::postEvent(
+                thumb, new QMouseEvent(type, QPointF(thumb->mapFromGlobal(global)), QPointF(global), button,
+                                       held, Qt::NoModifier));
+        };
+        post(QEvent::MouseButtonPress, 0, Qt::LeftButton, Qt::LeftButton);
+        post(QEvent::MouseMove, 6, Qt::NoButton, Qt::LeftButton);
+        post(QEvent::MouseMove, 13, Qt::NoButton, Qt::LeftButton);
+        post(QEvent::MouseButtonRelease, 13, Qt::LeftButton, Qt::NoButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(host.shown(), QString("195"));
+        QCOMPARE(thumb->x(), 100);
+        QVERIFY(test::samePixels(host.slider->thumb()->face(), piece(od::thumbRest)));
     }
 
     // The keyboard reaches a slider through its track.
