@@ -235,6 +235,10 @@ bool SkinnedSlider::keyPressed(int key) {
 }
 
 void SkinnedSlider::dragThumb(QPointF globalPointer) {
+    // Without a drag no events run: Qt hands a press that comes with a new pointer position on as
+    // a move followed by the press, and events let run in that move would handle the drag's later
+    // moves and its release before its press, which then starts a drag that never ends.
+    if (!m_dragging) return;
     // Events may run below, and a newer move may be handled in them: this older one then has
     // nothing left to say, or it would put the thumb back where the pointer was.
     const uint64_t move = ++m_moves;

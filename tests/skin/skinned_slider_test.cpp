@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "skin/scroll_busy.h"
@@ -214,9 +215,10 @@ private Q_SLOTS:
         QCOMPARE(thumb->x(), 100);
     }
 
-    // Press, two moves and the release queued together, as a quick real drag delivers them: each
-    // move lets events run, so the later events are handled inside it. The value is where the
-    // button was released.
+    // Press, two moves and the release queued together, as a quick real drag delivers them: Qt
+    // hands the press, which comes with a new pointer position, on as a hover move and then the
+    // press; the drag's moves let events run, so the later events are handled inside them. The
+    // value is where the button was released.
     void dragWhoseEventsArriveAllAtOnceEndsWhereReleased() {
         Host host(0, 160);
         QVERIFY(host.ok);
@@ -225,16 +227,24 @@ private Q_SLOTS:
         QWidget* thumb = host.slider->thumb();
         const QPoint grab(4, 6);
         const QPoint pressed = host.at(thumb, grab);
-        auto post = [&](QEvent::Type type, int dx, Qt::MouseButton button, Qt::MouseButtons held) {
+        auto send = [&host, thumb, pressed](QEvent::Type type, int dx, Qt::MouseButton button,
+                                            Qt::MouseButtons held) {
             const QPoint global = host.window.mapToGlobal(pressed + QPoint(dx, 0));
-            QCoreApplication::postEvent(
-                thumb, new QMouseEvent(type, QPointF(thumb->mapFromGlobal(global)), QPointF(global), button,
-                                       held, Qt::NoModifier));
+            QMouseEvent event(type, QPointF(thumb->mapFromGlobal(global)), QPointF(global), button, held,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(thumb, &event);
         };
-        post(QEvent::MouseButtonPress, 0, Qt::LeftButton, Qt::LeftButton);
-        post(QEvent::MouseMove, 6, Qt::NoButton, Qt::LeftButton);
-        post(QEvent::MouseMove, 13, Qt::NoButton, Qt::LeftButton);
-        post(QEvent::MouseButtonRelease, 13, Qt::LeftButton, Qt::NoButton);
+        // The drag's moves and its release wait in the queue, each made as it is delivered, as the
+        // window system's queue makes them, while the press is handed on.
+        for (int dx : {6, 13})
+            QMetaObject::invokeMethod(
+                thumb, [&send, dx] { send(QEvent::MouseMove, dx, Qt::NoButton, Qt::LeftButton); },
+                Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            thumb, [&send] { send(QEvent::MouseButtonRelease, 13, Qt::LeftButton, Qt::NoButton); },
+            Qt::QueuedConnection);
+        send(QEvent::MouseMove, 0, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, 0, Qt::LeftButton, Qt::LeftButton);
         QCoreApplication::processEvents();
         QCOMPARE(host.shown(), QString("195"));
         QCOMPARE(thumb->x(), 100);
