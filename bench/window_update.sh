@@ -4,9 +4,9 @@
 #
 # Two copies of a phone folder (HEIC photos of 12 MP, default 40, half with an embedded thumbnail;
 # 4 PNG screenshots; 3 HEVC and 3 H.264 4K movies of SECONDS, default 10) each get a first album:
-# one from the CLI, one from the window. One HEIC more is added to each; then the CLI's --update
-# run and the window's Create Photo Album (Ctrl+M as a real key press from xdotool, under xvfb-run
-# with openbox) are timed: from the key press until the progress window has gone. The window's run
+# one from the CLI, one from the window. Then, three times, one HEIC more is added to each and
+# the CLI's --update run and the window's Create Photo Album (Ctrl+M as a real key press from
+# xdotool, under xvfb-run with openbox) are timed: from the key press until the closing question shows. The window's run
 # must leave the modification times of the thumbnails it did not need to make as they were.
 #
 # Needs xvfb-run, xauth, openbox, xdotool, heif-enc, ffmpeg, ImageMagick and GNU time.
@@ -28,9 +28,9 @@ window_runs() {
     openbox >/dev/null 2>&1 &
     local wm=$!
     sleep 1
-    # Automated mode asks no closing question, so the run ends when its progress window goes.
+    # The run ends when it asks its closing question, answered No (Esc).
     printf '%s\r\n' "Quillaby Initialisation File" "" "" " 16 " " 16 " " 160 " " 320 " " 6 " " 3 " \
-        True True True "$app/Skins/~Default/" "$folder" True True False >"$app/quillaby.ini"
+        True True True "$app/Skins/~Default/" "$folder" False True False >"$app/quillaby.ini"
     "$app/quillaby" 2>"$WORK/window-stderr.txt" &
     local pid=$!
     local main
@@ -42,49 +42,65 @@ window_runs() {
     sleep 1
     run_album() {  # label
         xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
-        local start end seen=0
+        local start end box
         start=$(date +%s.%N)
         xdotool key --window "$main" ctrl+m
         for _ in $(seq 20000); do
-            if xdotool search --name '^Progress\.\.\.$' >/dev/null 2>&1; then
-                seen=1
-            elif [ $seen = 1 ]; then
-                break
-            fi
+            box=$(xdotool search --onlyvisible --name '^Quillaby$' 2>/dev/null | head -1) && [ -n "$box" ] && break
             sleep 0.02
         done
         end=$(date +%s.%N)
         printf '%-40s %6.2f s\n' "$1" "$(echo "$end - $start" | bc)"
+        # No to the question: Esc in the box, which has the keyboard.
+        sleep 0.3
+        xdotool key Escape 2>/dev/null || true
+        sleep 1
+        xdotool search --onlyvisible --name '^Quillaby$' >/dev/null 2>&1 && xdotool key Escape 2>/dev/null || true
     }
     run_album "window: first Create Photo Album"
     sleep 1
-    add_photo "$folder"
-    stat -c '%n %Y.%y' "$folder"/index/*.jpg | grep -v IMG_9999 | sort >"$WORK/before.txt"
-    # The window sees the new photo once the folder is opened again (F5-less: reopen through Ctrl+L).
-    xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
-    xdotool key --window "$main" ctrl+l
-    sleep 0.5
-    xdotool type --delay 5 "$folder"
-    xdotool key Return
-    sleep 1
-    run_album "window: second Create Photo Album"
-    stat -c '%n %Y.%y' "$folder"/index/*.jpg | grep -v IMG_9999 | sort >"$WORK/after.txt"
-    if cmp -s "$WORK/before.txt" "$WORK/after.txt"; then
-        echo "window: the $(wc -l <"$WORK/before.txt") other thumbnails were left untouched"
-    else
-        echo "window: thumbnails were rewritten:" && diff "$WORK/before.txt" "$WORK/after.txt" | head
-    fi
-    [ -f "$folder/index/IMG_9999.jpg" ] && echo "window: the new photo's thumbnail was made"
+    # Rounds of one photo more in each folder: the CLI's update run, then the window's run, in
+    # turn, so both meet the same load.
+    local round
+    for round in 1 2 3; do
+        add_photo "$WORK/a/Phone/DCIM" "$round"
+        add_photo "$folder" "$round"
+        timed "cli: album --update, photo $round" "$CLI" --update album "$WORK/a/Phone/DCIM"
+        stat -c '%n %y' "$folder"/index/*.jpg | grep -v "IMG_999$round" | sort >"$WORK/before.txt"
+        # The window lists the new photo once the folder is opened again: a second copy hands it
+        # over, as a file manager's "Open with" does. The preview's decode of the folder's first
+        # photo is over before the run starts.
+        "$app/quillaby" "$folder" 2>/dev/null
+        sleep 4
+        run_album "window: Create Photo Album, photo $round"
+        stat -c '%n %y' "$folder"/index/*.jpg | grep -v "IMG_999$round" | sort >"$WORK/after.txt"
+        if cmp -s "$WORK/before.txt" "$WORK/after.txt"; then
+            echo "window: the $(wc -l <"$WORK/before.txt") other thumbnails were left untouched"
+        else
+            echo "window: thumbnails were rewritten:" && diff "$WORK/before.txt" "$WORK/after.txt" | head
+        fi
+        ls "$folder/index/" | grep -q "IMG_999$round" && echo "window: the new photo's thumbnail was made"
+    done
     xdotool key --window "$main" alt+x
     sleep 1
     kill $pid 2>/dev/null || true
     kill $wm 2>/dev/null || true
 }
 
-add_photo() {  # folder
-    ln "$WORK/src/with-1.heic" "$1/IMG_9999.HEIC"
+add_photo() {  # folder n
+    # A copy: a new link would change the shared file's ctime, and the photos linked to it would
+    # count as changed.
+    cp "$WORK/src/with-1.heic" "$1/IMG_999$2.HEIC"
 }
 
+timed() {  # label command...
+    local label=$1
+    shift
+    /usr/bin/time -f '%e' -o "$WORK/time" "$@" >"$WORK/out" 2>&1 || true
+    printf '%-40s %6.2f s | %s\n' "$label" "$(cat "$WORK/time")" "$(grep -E 'made|kept' "$WORK/out" | tail -1)"
+}
+
+CLI=$WORK/app/quillaby-cli
 if [ $inside = 1 ]; then
     window_runs
     exit 0
@@ -144,16 +160,7 @@ echo "folder: $HEIC HEIC of 4032x3024, 4 PNG, 3 HEVC + 3 H.264 4K movies of $SEC
 rm -rf "$WORK/app"
 cp -r "$APP_DIR" "$WORK/app"
 rm -f "$WORK/app/quillaby.ini" "$WORK/app/queue.ini" "$WORK/app/recent.ini"
-CLI=$WORK/app/quillaby-cli
-timed() {  # label command...
-    local label=$1
-    shift
-    /usr/bin/time -f '%e' -o "$WORK/time" "$@" >"$WORK/out" 2>&1 || true
-    printf '%-40s %6.2f s | %s\n' "$label" "$(cat "$WORK/time")" "$(grep -E 'made|kept' "$WORK/out" | head -1)"
-}
-timed "cli: first album" "$CLI" album "$WORK/a/Phone/DCIM"
-add_photo "$WORK/a/Phone/DCIM"
-timed "cli: album --update after one photo" "$CLI" --update album "$WORK/a/Phone/DCIM"
+timed "cli: first album" "$WORK/app/quillaby-cli" album "$WORK/a/Phone/DCIM"
 
 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$0" --inside "$HEIC" "$SECONDS_PER_MOVIE"
 rm -f "$WORK/app/quillaby.ini"
