@@ -5,12 +5,14 @@
 # Two copies of a phone folder (HEIC photos of 12 MP, default 40, half with an embedded thumbnail;
 # 4 PNG screenshots; 3 HEVC and 3 H.264 4K movies of SECONDS, default 10) each get a first album:
 # one from the CLI, one from the window. Then, three times, one HEIC more is added to each and
-# the CLI's --update run and the window's Create Photo Album (Ctrl+M as a real key press from
-# xdotool, under xvfb-run with openbox) are timed: from the key press until the closing question shows. The window's run
-# must leave the modification times of the thumbnails it did not need to make as they were.
+# the CLI's --update run and the window's Create Photo Album (a real click on Album from
+# xdotool, under xvfb-run with openbox) are timed: from the click on Album until the closing
+# question shows. The window's run must leave the modification times of the thumbnails it did not
+# need to make as they were.
 #
 # Needs xvfb-run, xauth, openbox, xdotool, heif-enc, ffmpeg, ImageMagick and GNU time.
-# Env: QUILLABY_APP (default build/app), WORK (kept when set).
+# Env: QUILLABY_APP (default build/app), WORK (kept when set), RESUME=1 (WORK holds the folders
+# and their first albums already), ROUNDS (default "1 2 3": the photos added).
 set -euo pipefail
 inside=0
 if [ "${1:-}" = --inside ]; then
@@ -43,8 +45,12 @@ window_runs() {
     run_album() {  # label
         xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
         local start end box
+        # A click on the Album button: the toolbar lies at (8, 24) of the window.
+        eval "$(xdotool getwindowgeometry --shell "$main")"
+        xdotool mousemove $((X + 20)) $((Y + 36))
+        sleep 0.2
         start=$(date +%s.%N)
-        xdotool key --window "$main" ctrl+m
+        xdotool click 1
         for _ in $(seq 20000); do
             box=$(xdotool search --onlyvisible --name '^Quillaby$' 2>/dev/null | head -1) && [ -n "$box" ] && break
             sleep 0.02
@@ -57,12 +63,12 @@ window_runs() {
         sleep 1
         xdotool search --onlyvisible --name '^Quillaby$' >/dev/null 2>&1 && xdotool key Escape 2>/dev/null || true
     }
-    run_album "window: first Create Photo Album"
+    [ -n "${RESUME:-}" ] || run_album "window: first Create Photo Album"
     sleep 1
     # Rounds of one photo more in each folder: the CLI's update run, then the window's run, in
     # turn, so both meet the same load.
     local round
-    for round in 1 2 3; do
+    for round in ${ROUNDS:-1 2 3}; do
         add_photo "$WORK/a/Phone/DCIM" "$round"
         add_photo "$folder" "$round"
         timed "cli: album --update, photo $round" "$CLI" --update album "$WORK/a/Phone/DCIM"
@@ -152,15 +158,18 @@ make_folder() {  # folder
         ln "$SRC/h264-$((i % 2)).mp4" "$1/$(printf 'VID_%04d.MP4' "$i")"
     done
 }
-make_folder "$WORK/a/Phone/DCIM"
-make_folder "$WORK/b/Phone/DCIM"
+# RESUME=1: the folders and their first albums are there from an earlier run.
+if [ -z "${RESUME:-}" ]; then
+    make_folder "$WORK/a/Phone/DCIM"
+    make_folder "$WORK/b/Phone/DCIM"
+fi
 echo "folder: $HEIC HEIC of 4032x3024, 4 PNG, 3 HEVC + 3 H.264 4K movies of $SECONDS_PER_MOVIE s; $(nproc) cores"
 
 # A private application folder: its settings file is the bench's, not the build tree's.
 rm -rf "$WORK/app"
 cp -r "$APP_DIR" "$WORK/app"
 rm -f "$WORK/app/quillaby.ini" "$WORK/app/queue.ini" "$WORK/app/recent.ini"
-timed "cli: first album" "$WORK/app/quillaby-cli" album "$WORK/a/Phone/DCIM"
+[ -n "${RESUME:-}" ] || timed "cli: first album" "$WORK/app/quillaby-cli" album "$WORK/a/Phone/DCIM"
 
 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$0" --inside "$HEIC" "$SECONDS_PER_MOVIE"
 rm -f "$WORK/app/quillaby.ini"
