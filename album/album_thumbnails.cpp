@@ -13,19 +13,15 @@
 
 namespace quillaby::album {
 
-namespace {
-
-// An index image is kept under the rule of thumbnails when it names the photo chosen now: a
-// choice changed in the details, or a first photo gone, makes it again.
 bool isIndexImageCurrent(const AlbumJob& job, int longSide) {
+    // A choice changed in the details, or a first photo gone, makes it again.
     const std::string& source = job.details.indexImageSource;
+    if (!job.layout.collection || !isIndexImageSourceName(source)) return false;
     const std::string& target = job.layout.collection->indexImage;
     if (imaging::indexImageSourceName(target) != source) return false;
     const std::string path = job.imageFolder + source;
     return isPhotoPictureCurrent(source, path, target, {path}, longSide);
 }
-
-}  // namespace
 
 std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
     const AlbumLayout& layout = job.layout;

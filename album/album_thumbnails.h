@@ -11,6 +11,10 @@ namespace quillaby::album {
 // without collection folder, which has no place for its index image.
 std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job);
 
+// Whether the album's index image was made from the photo chosen now and is current under the
+// rule of thumbnails (album/current_thumbnails.h) at longSide.
+bool isIndexImageCurrent(const AlbumJob& job, int longSide);
+
 // The one message about the pictures of a run that failed: how many thumbnails of how many, the
 // first few by file name with their causes; how many pictures are damaged and show what could be
 // read, with the first few warnings (unless the host told each in full: JobHost::pictureDamaged);

@@ -37,7 +37,7 @@ void CliOptions::applyTo(album::Settings& settings) const {
     if (movieCopies) settings.movieCopies = *movieCopies;
 }
 
-void CliOptions::applyTo(album::AlbumJob& job) const { job.keepCurrentThumbnails = update; }
+void CliOptions::applyTo(album::AlbumJob& job) const { job.keepCurrentThumbnails = keepCurrent; }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
     CliOptions options;
@@ -102,8 +102,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 (arg == "--movie-copies" ? options.movieCopies : options.newKinds) = arg == "--movie-copies";
                 continue;
             }
-            if (arg == "--once") {
-                options.once = true;
+            if (arg == "--once" || arg == "--remake") {
+                (arg == "--once" ? options.once : options.remake) = true;
                 continue;
             }
             auto found = valued.find(arg);
@@ -145,6 +145,13 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         if (!options.folders.empty()) return {std::nullopt, "queue takes no folder"};
     }
     if (options.once && options.command != Command::Queue) return {std::nullopt, "--once belongs to queue"};
+    if (options.remake && options.command != Command::Queue)
+        return {std::nullopt,
+                "--remake belongs to queue (album and thumbnails remake everything unless --update)"};
+    if (options.remake && options.update)
+        return {std::nullopt, "--remake and --update ask for opposite things"};
+    // Folders queued one at a time, mostly a photo or two more each: only what changed is made.
+    options.keepCurrent = options.update || (options.command == Command::Queue && !options.remake);
     return {options, {}};
 }
 
@@ -178,7 +185,9 @@ Commands:
                         the window's automated mode does: make the album of each
                         folder added to it, one after another, printing a line per
                         folder, until interrupted (SIGINT or SIGTERM end it after
-                        the current folder); `quillaby PATH` hands PATH over to it
+                        the current folder); `quillaby PATH` hands PATH over to it.
+                        It makes only the thumbnails that are not current, as
+                        --update does; --remake makes every one again
 
 Options (for this run only; the settings file is read, never written):
   --thumbnail-size N      longest side of a thumbnail, 16 to 640
@@ -211,6 +220,7 @@ Options (for this run only; the settings file is read, never written):
                           pages and files are then what they were before the newer
                           kinds were listed
   --once                  queue: serve what is queued now, then end
+  --remake                queue: make every thumbnail again, current or not
   --open                  open the page in the default browser at the end
   -q, --quiet             no progress and no summary
   -h, --help              show this help

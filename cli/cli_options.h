@@ -39,6 +39,11 @@ struct CliOptions {
     // jobs takes it (index makes no thumbnails and refuses it).
     bool update = false;
     bool once = false;  // queue: serve what is queued now, then return
+    // queue: make every thumbnail again. Without it the queue makes only what is not current,
+    // as --update does.
+    bool remake = false;
+    // What the jobs do: keep the current thumbnails (--update, and queue without --remake).
+    bool keepCurrent = false;
 
     void applyTo(album::Settings& settings) const;
     // What the options ask of one folder's job (--update).

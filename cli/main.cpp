@@ -36,9 +36,12 @@ constexpr int kExitUsage = 2;
 album::Settings loadSettings(const std::string& applicationFolder) {
     album::Settings settings = album::defaultSettings(applicationFolder);
     services::SettingsFileListener ignoreWindow;
-    services::loadSettingsFile(
-        services::settingsFilePath(services::settingsFolder(applicationFolder), "quillaby"), settings,
-        ignoreWindow);
+    const std::string path =
+        services::settingsFilePath(services::settingsFolder(applicationFolder), "quillaby");
+    const services::SettingsFileLoad load = services::loadSettingsFile(path, settings, ignoreWindow);
+    // Said even with --quiet: a setting the run did not take is no progress report.
+    if (const std::string note = services::settingsLoadNote(load); !note.empty())
+        std::fprintf(stderr, "quillaby-cli: %s (%s)\n", note.c_str(), path.c_str());
     return settings;
 }
 
@@ -138,7 +141,8 @@ public:
         }
         if (!m_options.quiet) {
             std::printf("%s\n", written.c_str());
-            if (job.keepCurrentThumbnails && m_options.command != cli::Command::Index)
+            // Asked for with --update; a queue keeps its line a folder.
+            if (m_options.update && m_options.command != cli::Command::Index)
                 std::printf("%d thumbnail%s made, %d kept\n", result.thumbnailsMade,
                             result.thumbnailsMade == 1 ? "" : "s", result.thumbnailsKept);
         }

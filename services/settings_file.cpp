@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -138,9 +139,12 @@ bool applyLine(size_t number, const std::string& line, album::Settings& settings
         case 12:
             return setBool(settings.addFileNames);
         case 13:
+            // A NUL would cut the path short wherever it is used.
+            if (line.find('\0') != std::string::npos) return false;
             settings.skinFolder = line;
             return listener.skinFolder(line);
         case 14:
+            if (line.find('\0') != std::string::npos) return false;
             return listener.currentFolder(line);
         case 15:
             return setBool(settings.automatedMode);
@@ -172,7 +176,10 @@ SettingsFileLoad loadSettingsFile(const std::string& path, album::Settings& sett
     // Seventeen short lines; anything larger (or not a regular file) is no settings file of ours.
     constexpr size_t kMaxBytes = 64 * 1024;
     const core::Result<std::string> content = core::readSmallFile(path, kMaxBytes);
-    if (!content) return load;
+    if (!content) {
+        load.unreadable = content.error();
+        return load;
+    }
     return applySettingsText(*content, settings, listener);
 }
 
@@ -180,11 +187,44 @@ SettingsFileLoad applySettingsText(const std::string& content, album::Settings& 
                                    SettingsFileListener& listener) {
     SettingsFileLoad load;
     const std::vector<std::string> lines = album::splitLines(content, kLineCount);
+    // Each line on its own: one bad line must not cost the settings after it.
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (!applyLine(i + 1, lines[i], settings, listener)) break;
-        ++load.linesApplied;
+        if (applyLine(i + 1, lines[i], settings, listener))
+            ++load.linesApplied;
+        else
+            load.replacedLines.push_back(static_cast<int>(i + 1));
     }
     return load;
+}
+
+namespace {
+
+std::string lineName(int number) {
+    static constexpr const char* kNames[] = {
+        "header",          "reserved",         "reserved",       "window left",    "window top",
+        "thumbnail size",  "index image size", "photos per row", "albums per row", "automatic thumbnails",
+        "automatic index", "file names",       "skin folder",    "last folder",    "automated mode",
+        "newer kinds",     "movie copies",
+    };
+    const std::string line = "line " + std::to_string(number);
+    if (number < 1 || static_cast<size_t>(number) > std::size(kNames)) return line;
+    return line + " (" + kNames[number - 1] + ")";
+}
+
+}  // namespace
+
+std::string settingsLoadNote(const SettingsFileLoad& load) {
+    if (!load.unreadable.empty()) return "Settings file not read, defaults used: " + load.unreadable;
+    if (load.replacedLines.empty()) return {};
+    std::string lines;
+    for (size_t i = 0; i < load.replacedLines.size(); ++i) {
+        if (i > 0) lines += i + 1 == load.replacedLines.size() ? " and " : ", ";
+        lines += lineName(load.replacedLines[i]);
+    }
+    const bool one = load.replacedLines.size() == 1;
+    return "Settings file: " + lines +
+           (one ? " could not be used and keeps its default."
+                : " could not be used and keep their defaults.");
 }
 
 std::string formatSettingsFile(const SettingsSnapshot& snapshot) {
@@ -214,7 +254,17 @@ std::string formatSettingsFile(const SettingsSnapshot& snapshot) {
 }
 
 core::Status saveSettingsFile(const std::string& path, const SettingsSnapshot& snapshot) {
-    return core::writeFileAtomically(path, formatSettingsFile(snapshot));
+    // The new file is renamed over the link's target, not over the link: a settings file kept
+    // elsewhere (a dotfiles folder) stays where the link says.
+    std::filesystem::path target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(target, error)) break;
+        const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+        if (error) break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return core::writeFileAtomically(target.string(), formatSettingsFile(snapshot));
 }
 
 }  // namespace quillaby::services

@@ -1,6 +1,8 @@
 #include "shell/command_runner.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QWidget>
 #include <exception>
 
@@ -18,7 +20,17 @@ namespace quillaby::shell {
 using Command = Toolbar::Command;
 
 CommandRunner::CommandRunner(album::AlbumSession& session, GuiJobHost& host, QWidget* window)
-    : m_session(session), m_host(host), m_window(window) {}
+    : m_session(session), m_host(host), m_window(window) {
+    // A question waits for the user, so the run has ended as far as the user is concerned.
+    connect(&m_host, &GuiJobHost::questionAsked, this, [this] {
+        if (m_running) tellRunEnded();
+    });
+}
+
+void CommandRunner::tellRunEnded() {
+    // Before any box of the run's end takes the focus.
+    m_notice.end(m_host.mainStatus(), QApplication::activeWindow() != nullptr);
+}
 
 CommandRunner::~CommandRunner() {
     if (m_thread.joinable()) {
@@ -30,7 +42,7 @@ CommandRunner::~CommandRunner() {
 
 skin::ProgressWindow* CommandRunner::progressWindow() const { return m_progress; }
 
-void CommandRunner::run(Command command, Qt::KeyboardModifiers, bool showProgressFirst) {
+void CommandRunner::run(Command command, Qt::KeyboardModifiers modifiers, bool showProgressFirst) {
     if (m_running) return;
     QCoreApplication::processEvents();
     // Letting events run may have started a job (the queue timer does not wait for the toolbar).
@@ -47,20 +59,26 @@ void CommandRunner::run(Command command, Qt::KeyboardModifiers, bool showProgres
         case Command::CreateThumbnails:
         case Command::CompileAlbumIndex:
         case Command::SetIndexImage:
-            startJob(command, showProgressFirst);
+            startJob(command, showProgressFirst, modifiers.testFlag(Qt::ControlModifier));
             return;
     }
     restoreWindow();
 }
 
-void CommandRunner::startJob(Command command, bool showProgress) {
+void CommandRunner::startJob(Command command, bool showProgress, bool remakeAll) {
     album::AlbumJob job = album::albumJob(m_session);
+    // What an update writes is what a full run writes, so only the deliberate remake pays for it.
+    job.keepCurrentThumbnails = !remakeAll;
     m_host.beginJob();
 
     // Made for every job, shown only when asked: a job run without it reports to a hidden window.
     auto* progress =
         new skin::ProgressWindow(QString::fromStdString(m_session.settings.skinFolder), m_window);
     m_progress = progress;
+    // Before it is first shown: the window never says another album's name.
+    const QString albumName = QFile::decodeName(QByteArray::fromStdString(job.layout.folderName));
+    progress->setAlbumName(albumName);
+    m_notice.begin(albumName);
     connect(progress, &skin::ProgressWindow::cancelled, this, [this, progress] {
         // A window already replaced by the next job's says nothing to that job.
         if (m_progress == progress) m_host.setCancelRequested(true);
@@ -121,6 +139,7 @@ void CommandRunner::jobEnded() {
     if (!m_running || !m_thread.joinable()) return;
     m_thread.join();
     applyOutcome();
+    if (!m_host.abandoned()) tellRunEnded();
     restoreWindow();
     m_running = false;
     Q_EMIT jobFinished();

@@ -12,6 +12,7 @@
 
 #include "album/album_job.h"
 #include "core/job_result.h"
+#include "shell/run_notice.h"
 #include "shell/toolbar.h"
 
 class QWidget;
@@ -41,13 +42,17 @@ public:
     // The running job's progress window (also when it stays hidden), else null.
     skin::ProgressWindow* progressWindow() const;
 
+    // What tells the desktop that a long run ended while the window was in the background.
+    RunNotice& runNotice() { return m_notice; }
+
     // For a window that closes under a running job: cancels the job without asking anything
     // more, waits for it to end and closes its progress window. Nothing when no job runs.
     void stopJob();
 
 public Q_SLOTS:
     // The toolbar's release over a button. Lets pending events run and clears CancelRequested
-    // first; shows the progress window at once when showProgressFirst.
+    // first; shows the progress window at once when showProgressFirst. Album, Thumbnails and the
+    // index image make only the pictures that are not current; with Ctrl held they make every one.
     void run(quillaby::shell::Toolbar::Command command, Qt::KeyboardModifiers modifiers,
              bool showProgressFirst);
 
@@ -59,7 +64,7 @@ Q_SIGNALS:
     void jobFinished();
 
 private:
-    void startJob(Toolbar::Command command, bool showProgress);
+    void startJob(Toolbar::Command command, bool showProgress, bool remakeAll);
     // On the window's thread once the job's thread has returned.
     void jobEnded();
     // What the ended job leaves for the window: the album's style, a failed index image, the words
@@ -67,6 +72,8 @@ private:
     void applyOutcome();
     // Release step 6: events run, the progress window closes, the main window takes input.
     void restoreWindow();
+    // The run's work is done: a notice when it was long and no window of ours is active.
+    void tellRunEnded();
 
     album::AlbumSession& m_session;
     GuiJobHost& m_host;
@@ -78,6 +85,7 @@ private:
     Toolbar::Command m_command = Toolbar::Command::CompileAlbum;
     core::JobResult m_result;
     std::string m_styleUsed;
+    RunNotice m_notice;
 };
 
 }  // namespace quillaby::shell

@@ -140,6 +140,14 @@ void FolderBrowser::changeDrive(int index) {
     if (index < 0 || index >= m_drives.places().size()) return;
     const QString root = m_drives.places()[index].path;
     const std::string rootBytes = pathBytes(root);
+    if (m_drives.places()[index].shortcut) {
+        // A bookmark or a recent folder: that folder itself; the choice then shows its drive.
+        if (!openFolder(rootBytes)) {
+            QApplication::beep();
+            if (!m_session.currentPath().empty()) showDrive(m_drives.driveOf(m_session.currentPath()));
+        }
+        return;
+    }
     const std::string last =
         m_lastFolderOnDrive.value(root, QByteArray::fromStdString(rootBytes)).toStdString();
     if (openFolder(last) || (last != rootBytes && openFolder(rootBytes))) return;

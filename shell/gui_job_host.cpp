@@ -142,6 +142,7 @@ bool GuiJobHost::askYesNo(const std::string& text) {
     auto answer = std::make_shared<std::atomic<int>>(skin::AnswerNotShown);
     onWindowThread(
         [this, answer, text = qs(text)] {
+            Q_EMIT questionAsked();
             const QString skinFolder = qs(m_settings.skinFolder);
             answer->store(skin::SkinnedMessageBox::ask(m_owner, skinFolder, text));
             // The keyboard goes back to the progress window, where Esc cancels; a job run without
@@ -167,6 +168,8 @@ void GuiJobHost::showMessage(int icon, const std::string& text) {
         },
         true);
 }
+
+QString GuiJobHost::mainStatus() const { return skin::wholeText(m_status); }
 
 void GuiJobHost::showInformation(const std::string& text) { showMessage(QMessageBox::Information, text); }
 

@@ -73,6 +73,7 @@ public:
 
     // What the window shows now (window's thread).
     const QString& progressStatus() const { return m_progressStatus; }
+    QString mainStatus() const;
     int progressPercent() const { return m_progressPercent; }
 
 Q_SIGNALS:
@@ -80,6 +81,8 @@ Q_SIGNALS:
     void progressStatusShown(const QString& text);
     void percentShown(int percent);
     void mainStatusShown(const QString& text);
+    // The job's closing question is about to be shown: the run's work is done.
+    void questionAsked();
 
 private:
     // Runs call on the window's thread: at once when called there, else queued behind the calls

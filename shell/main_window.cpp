@@ -11,9 +11,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 #include <array>
 #include <initializer_list>
@@ -24,6 +26,7 @@
 #include "shell/album_details.h"
 #include "shell/command_runner.h"
 #include "shell/description_box.h"
+#include "shell/drive_list.h"
 #include "shell/file_name_text.h"
 #include "shell/folder_browser.h"
 #include "shell/folder_list.h"
@@ -51,6 +54,9 @@ namespace mw = skin::main_window;
 
 namespace {
 
+// Long enough that a dragged window or a run of clicks makes one write.
+constexpr int kSettingsSaveDelayMs = 300;
+
 const QColor kUncovered(mw::uncoveredGrey, mw::uncoveredGrey, mw::uncoveredGrey);
 
 // What the status line says for "Ready" while automated mode is on.
@@ -77,7 +83,8 @@ QLabel* transparentLabel(const char* name, skin::SkinRect place, QWidget* parent
 
 MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint),
-      m_session(applicationFolder) {
+      m_session(applicationFolder),
+      m_recent(services::settingsFolder(applicationFolder) + "/recent.ini") {
     setObjectName("Form1");
     setFixedSize(mw::windowSize.w, mw::windowSize.h);
     setMouseTracking(true);
@@ -169,6 +176,18 @@ MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
     m_browser->folderList()->setFocus();
     addShortcuts();
     mirrorTitle(QString());
+
+    m_settingsSave = new QTimer(this);
+    m_settingsSave->setSingleShot(true);
+    m_settingsSave->setInterval(kSettingsSaveDelayMs);
+    connect(m_settingsSave, &QTimer::timeout, this, [this] {
+        // A job's end writes them: meanwhile the window is disabled and nothing changes.
+        if (!jobRunning()) writeSettingsIfChanged();
+    });
+    connect(m_toolbar, &Toolbar::switchToggled, this, &MainWindow::settingsChanged);
+    connect(m_commands.get(), &CommandRunner::jobStarted, this, [this] {
+        if (m_settingsRead) m_recent.add(m_session.currentPath());
+    });
 }
 
 MainWindow::~MainWindow() = default;
@@ -178,10 +197,32 @@ void MainWindow::addShortcuts() {
         auto* key = new QShortcut(Toolbar::shortcutFor(cell), this);
         connect(key, &QShortcut::activated, this, [this, cell] { m_toolbar->runFromKeyboard(cell); });
     }
+    // Ctrl+Shift with Album or Thumbnails remakes every picture, as Ctrl with a click does.
+    for (int cell : {mw::albumButton, mw::thumbnailsButton}) {
+        const QKeyCombination plain = Toolbar::shortcutFor(cell)[0];
+        auto* key = new QShortcut(
+            QKeySequence(QKeyCombination(plain.keyboardModifiers() | Qt::ShiftModifier, plain.key())), this);
+        connect(key, &QShortcut::activated, this,
+                [this, cell] { m_toolbar->runFromKeyboard(cell, Qt::ControlModifier); });
+    }
     // In every window, also while a job has this one disabled.
     new GuideKey([this] { openGuide(); }, this);
     auto* location = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     connect(location, &QShortcut::activated, this, &MainWindow::openPathEntry);
+    auto* browser = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), this);
+    connect(browser, &QShortcut::activated, this, &MainWindow::openAlbumPage);
+}
+
+bool MainWindow::openAlbumPage() {
+    const album::AlbumLayout& layout = m_session.layout();
+    if (m_session.currentPath().empty() || !layout.collection) return false;
+    const std::string& page = layout.collection->albumPage;
+    if (!QFileInfo(QFile::decodeName(QByteArray::fromStdString(page))).isFile()) {
+        setStatus(QStringLiteral("This folder has no album yet: Ctrl+M makes it."));
+        return false;
+    }
+    m_host->openDocument(page);
+    return true;
 }
 
 void MainWindow::openPathEntry() {
@@ -261,6 +302,8 @@ void MainWindow::bringToFront() {
 }
 
 void MainWindow::jobFinished() {
+    // A job may have chosen the album's style or been run on a folder opened by the queue.
+    settingsChanged();
     if (Toolbar::isButtonHint(status()))
         setStatus(m_host->cancelRequested() ? QStringLiteral("Cancelled.") : QStringLiteral("Ready"));
 }
@@ -333,6 +376,7 @@ void MainWindow::showSelectedPhoto() {
 }
 
 void MainWindow::folderChanged() {
+    settingsChanged();
     m_details->showSession();
     m_preview->clear();
     showSelectedPhoto();
@@ -348,6 +392,7 @@ void MainWindow::mirrorTitle(const QString& title) {
 }
 
 void MainWindow::showAutomatedMode() {
+    settingsChanged();
     mirrorTitle(m_title);
     const QString on = automatedModeText();
     if (m_session.settings.automatedMode)
@@ -361,12 +406,14 @@ void MainWindow::openOptions() {
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.exec();
     showSwitches();
+    settingsChanged();
 }
 
 void MainWindow::openSkinBrowser() {
     QCoreApplication::processEvents();
     SkinBrowser browser(*this);
     browser.exec();
+    settingsChanged();
 }
 
 void MainWindow::showSwitches() {
@@ -398,12 +445,46 @@ SettingsTarget MainWindow::settingsTarget() {
 }
 
 services::SettingsFileLoad MainWindow::loadSettings() {
-    return WindowSettings(settingsTarget()).load(settingsPath());
+    m_recent.load();
+    m_browser->setDriveSource([this] {
+        QStringList recent;
+        for (const std::string& folder : m_recent.folders())
+            recent << QFile::decodeName(QByteArray::fromStdString(folder));
+        return DriveList::mounted().withShortcuts(DriveList::readBookmarks(DriveList::bookmarksFile()) +
+                                                  DriveList::folderPlaces(recent));
+    });
+    const services::SettingsFileLoad load = WindowSettings(settingsTarget()).load(settingsPath());
+    m_settingsWritten = WindowSettings(settingsTarget()).text();
+    m_settingsRead = true;
+    // A line replaced on reading is written as it now is, so the file says what is in force.
+    if (!load.replacedLines.empty()) settingsChanged();
+    return load;
 }
 
 bool MainWindow::saveSettings() {
     QCoreApplication::processEvents();
-    return WindowSettings(settingsTarget()).save(settingsPath());
+    m_settingsSave->stop();
+    const WindowSettings settings(settingsTarget());
+    if (!settings.save(settingsPath())) return false;
+    m_settingsWritten = settings.text();
+    return true;
+}
+
+void MainWindow::settingsChanged() {
+    if (m_settingsRead) m_settingsSave->start();
+}
+
+void MainWindow::writeSettingsIfChanged() {
+    const WindowSettings settings(settingsTarget());
+    const std::string text = settings.text();
+    if (text == m_settingsWritten) return;
+    // Not written stays unwritten: the next change or the close tries again.
+    if (settings.save(settingsPath())) m_settingsWritten = text;
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    settingsChanged();
 }
 
 void MainWindow::paintEvent(QPaintEvent*) {

@@ -11,10 +11,12 @@
 
 #include "album/album_session.h"
 #include "services/settings_file.h"
+#include "shell/recent_folders.h"
 #include "shell/window_settings.h"
 #include "skin/scroll_busy.h"
 
 class QLabel;
+class QTimer;
 
 namespace quillaby::skin {
 class GuideWindow;
@@ -61,10 +63,17 @@ public:
     // The settings file of the application folder.
     std::string settingsPath() const;
     // Reads the settings file, moving the window, loading the skin and opening the folder as
-    // their lines arrive; without a file, loads the default skin.
+    // their lines arrive; without a file, loads the default skin. The drive choice then lists
+    // the file manager's bookmarks and the folders worked on last as well.
     services::SettingsFileLoad loadSettings();
+    // The folders worked on last, newest first.
+    const RecentFolders& recentFolders() const { return m_recent; }
     // Writes the settings file with the window's place and the current folder.
     bool saveSettings();
+    // A setting, the folder or the window's place changed: once the settings have been read, the
+    // file is written soon after (changes in quick succession make one write), so a crash or a
+    // power cut loses nothing. A file that already says it all is left alone.
+    void settingsChanged();
 
     // The title label and caption: " Quillaby", followed by " - " and the album title if any.
     void mirrorTitle(const QString& title);
@@ -96,12 +105,16 @@ public Q_SLOTS:
     // A typed path: opened when it names a folder, else the status line says it does not.
     bool openTypedPath(const QString& text);
     PathEntry& pathEntry() { return *m_pathEntry; }
+    // Ctrl+B: the current folder's album page in the default browser, when it has been made;
+    // else the status line says how to make it.
+    bool openAlbumPage();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     // Files dragged over the text boxes: taken by the window, as over any other place of it.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -116,6 +129,7 @@ private:
     // A toolbar hint goes to the status line; what the line said before it comes back when the
     // keyboard's focus leaves the toolbar.
     void showToolbarHint(const QString& hint);
+    void writeSettingsIfChanged();
     void toolbarFocusLeft();
 
     album::AlbumSession m_session;
@@ -137,8 +151,12 @@ private:
     QueueTimer* m_queue;
     PathEntry* m_pathEntry;
     QPointer<skin::GuideWindow> m_guide;
-    QString m_title;              // the album title last mirrored
-    QString m_beforeToolbarHint;  // the status line before the toolbar's hints replaced it
+    RecentFolders m_recent;
+    QTimer* m_settingsSave = nullptr;
+    bool m_settingsRead = false;    // written on change only once the file has been read
+    std::string m_settingsWritten;  // what the file was last read as or written with
+    QString m_title;                // the album title last mirrored
+    QString m_beforeToolbarHint;    // the status line before the toolbar's hints replaced it
 };
 
 }  // namespace quillaby::shell

@@ -87,6 +87,13 @@ OptionsDialog::OptionsDialog(album::AlbumSession& session, skin::ScrollBusy& bus
         box->captionArea()->setObjectName(QStringLiteral("imgCheck1_%1").arg(i));
         m_checks[size_t(i)] = box;
     }
+    // The price of the copies, beside the caption: it is paid once per movie, on the next run.
+    const QString copiesCost = QStringLiteral(
+        "Makes an H.264 copy (at most 1080p) of each movie whose picture no browser plays (HEVC, "
+        "MPEG-2, ...). It takes time: about 6 to 15 seconds for a short 4K movie, some 2 CPU-seconds "
+        "per second of 4K video. A copy once made is kept.");
+    m_checks[od::movieCopiesCheck]->setToolTip(copiesCost);
+    m_checks[od::movieCopiesCheck]->captionArea()->setToolTip(copiesCost);
     buildIndexDetails();
     new skin::WindowDrag(this);
 

@@ -83,11 +83,13 @@ bool Preview::showPhoto(const std::string& path) {
     QPointer<Preview> self(this);
     const QString shownPath = readableText(path);
     const QSizeF workspace(size());
+    // At the screen's own pixels: a photo drawn at 1x and scaled up would smear its small text.
+    const qreal ratio = std::max<qreal>(1, devicePixelRatioF());
     // The album's decoder, so the preview shows what the album shows. Decoded to the workspace's
-    // longer side, which no fitted photo exceeds, then brought to the drawn size.
+    // longer side in device pixels, which no fitted photo exceeds, then brought to the drawn size.
     const int longSide =
-        std::max(1, static_cast<int>(std::ceil(std::max(workspace.width(), workspace.height()))));
-    m_pool->start([self, latest, generation, path, shownPath, workspace, longSide] {
+        std::max(1, static_cast<int>(std::ceil(std::max(workspace.width(), workspace.height()) * ratio)));
+    m_pool->start([self, latest, generation, path, shownPath, workspace, longSide, ratio] {
         if (*latest != generation) return;
         const imaging::DecodedPhoto photo = imaging::decodePhoto(path, longSide);
         if (*latest != generation) return;
@@ -98,15 +100,16 @@ bool Preview::showPhoto(const std::string& path) {
                                        ? QSizeF(photo.fullSize.width, photo.fullSize.height)
                                        : QSizeF(photo.width, photo.height);
             rect = fitPreview(upright, workspace);
-            // Drawn at the fitted size rounded up, at least one pixel a side; the painter places
-            // it at the fractional position.
-            const QSize drawSize(std::max(1, static_cast<int>(std::ceil(rect.width()))),
-                                 std::max(1, static_cast<int>(std::ceil(rect.height()))));
+            // Drawn at the fitted size in device pixels rounded up, at least one pixel a side;
+            // the painter places it at the fractional position.
+            const QSize drawSize(std::max(1, static_cast<int>(std::ceil(rect.width() * ratio))),
+                                 std::max(1, static_cast<int>(std::ceil(rect.height() * ratio))));
             image =
                 QImage(photo.rgb.data(), photo.width, photo.height, photo.width * 3, QImage::Format_RGB888)
                     .copy();
             if (image.size() != drawSize)
                 image = image.scaled(drawSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            image.setDevicePixelRatio(ratio);
         }
         QMetaObject::invokeMethod(
             self,

@@ -1,9 +1,9 @@
 #pragma once
 // The preview area: the selected photo fitted into a fixed box over the skin's background. The
-// photo is decoded on a worker thread at the size it is drawn (JPEG shrink-on-load), so moving
-// through a folder of large photos stays quick; a newer selection drops an older decode.
-// With no photo to show (none selected, or one that cannot be read) a faint "no picture" mark
-// is drawn in the middle of the backdrop; a photo, however narrow, never shares the area with it.
+// photo is decoded on a worker thread at the size it is drawn in device pixels (JPEG shrink-on-load), so
+// moving through a folder of large photos stays quick; a newer selection drops an older decode. With no photo
+// to show (none selected, or one that cannot be read) a faint "no picture" mark is drawn in the middle of the
+// backdrop; a photo, however narrow, never shares the area with it.
 
 #include <QImage>
 #include <QRectF>
@@ -40,8 +40,10 @@ public:
     bool showPhoto(const std::string& path);
     bool showPhoto(const QString& path);
 
-    // What is drawn now (for tests): the photo's place, empty when none is shown.
+    // What is drawn now (for tests): the photo's place, empty when none is shown, and its picture
+    // in device pixels.
     QRectF photoRect() const { return m_photo.isNull() ? QRectF() : m_rect; }
+    const QImage& photo() const { return m_photo; }
     // Whether the "no picture" mark is drawn, and the part of the area it may cover.
     bool showsMark() const { return m_photo.isNull() && m_emptyMark; }
     QRect markArea() const;

@@ -102,7 +102,8 @@ bool Startup::run() {
     window.move(area.x() + (area.width() - window.width()) / 2,
                 area.y() + (area.height() - window.height()) / 2);
     // 13. Moves the window, loads the skin and opens the saved folder as their lines are read.
-    m_firstRun = window.loadSettings().firstRun;
+    const services::SettingsFileLoad load = window.loadSettings();
+    m_firstRun = load.firstRun;
     window.showAutomatedMode();
     // 14.
     if (m_firstRun) {
@@ -113,7 +114,9 @@ bool Startup::run() {
     // 15.
     keepOnScreen();
     // 16.
-    window.setStatus(versionText());
+    // What the settings file could not give is said in place of the version.
+    const std::string note = services::settingsLoadNote(load);
+    window.setStatus(note.empty() ? versionText() : QString::fromStdString(note));
     // 17. Also when the saved folder could not be opened: a browser without a folder shows nothing.
     if (m_firstRun || session.currentPath().empty()) window.folderBrowser().openFolder(m_initialFolder);
     // 18. The guide was opened first; as an owned window it stays in front.

@@ -86,13 +86,13 @@ bool Toolbar::isButtonHint(const QString& text) {
     return false;
 }
 
-void Toolbar::runFromKeyboard(int cell) {
+void Toolbar::runFromKeyboard(int cell, Qt::KeyboardModifiers modifiers) {
     if (cell < 0 || cell >= mw::toolbarButtonCount) return;
     const skin::SkinRect piece{cell * mw::toolbarButtonWidth, mw::toolbarButtonPressed[0].y,
                                mw::toolbarButtonWidth, mw::toolbarButtonWidth};
     drawPiece(m_sheet, piece, QPoint(piece.x, 0));
     Q_EMIT hint(hintFor(cell));
-    releasedOver(cell, Qt::LeftButton, Qt::NoModifier);
+    releasedOver(cell, Qt::LeftButton, modifiers);
     restoreCell(cell);
 }
 

@@ -45,8 +45,9 @@ public:
     static QKeySequence shortcutFor(int cell);
 
     // Runs button `cell` as a left click without Shift does, pressed image included: for its
-    // shortcut key and for Space or Enter on the focused button.
-    void runFromKeyboard(int cell);
+    // shortcut key and for Space or Enter on the focused button. modifiers: as held with the click
+    // (Ctrl remakes every picture).
+    void runFromKeyboard(int cell, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // The button the focus frame shows while the toolbar has the keyboard focus.
     int focusedButton() const { return m_focusedButton; }
 

@@ -32,14 +32,20 @@ services::SettingsFileLoad WindowSettings::load(const std::string& path) {
     return result;
 }
 
-bool WindowSettings::save(const std::string& path) const {
+services::SettingsSnapshot WindowSettings::snapshot() const {
     services::SettingsSnapshot snapshot;
     snapshot.settings = m_target.session.settings;
     snapshot.windowLeft = m_target.window.x();
     snapshot.windowTop = m_target.window.y();
     snapshot.currentFolder = m_target.session.currentPath();
-    return services::saveSettingsFile(path, snapshot).ok();
+    return snapshot;
 }
+
+bool WindowSettings::save(const std::string& path) const {
+    return services::saveSettingsFile(path, snapshot()).ok();
+}
+
+std::string WindowSettings::text() const { return services::formatSettingsFile(snapshot()); }
 
 void WindowSettings::windowLeft(double pixels) {
     m_target.window.move(wholePixels(pixels), m_target.window.y());

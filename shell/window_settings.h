@@ -33,6 +33,8 @@ public:
     services::SettingsFileLoad load(const std::string& path);
     // Writes the file atomically; false when it could not be written.
     bool save(const std::string& path) const;
+    // The file's text for the window's state now.
+    std::string text() const;
 
     void windowLeft(double pixels) override;
     void windowTop(double pixels) override;
@@ -40,6 +42,8 @@ public:
     bool currentFolder(const std::string& path) override;
 
 private:
+    services::SettingsSnapshot snapshot() const;
+
     SettingsTarget m_target;
     bool m_skinLoaded = false;
 };

@@ -25,6 +25,8 @@ namespace pw = progress_window;
 namespace {
 
 const QColor kUncovered(224, 224, 224);
+// The running album's name, right-aligned in the title strip the skins paint above the bar.
+constexpr SkinRect kAlbumLabel{96, 1, 209, 15};
 
 // Writes the text centred across the layer without rounding its left edge; its top lies
 // barTextY below the layer's top. Both layers get the same place, so the glyphs meet at the fill.
@@ -60,6 +62,12 @@ ProgressWindow::ProgressWindow(const QString& skinFolder, QWidget* owner)
     m_status->setTextFormat(Qt::PlainText);
     m_status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
+    m_album = new QLabel(this);
+    m_album->setObjectName("Label2");
+    m_album->setGeometry(toQRect(kAlbumLabel));
+    m_album->setTextFormat(Qt::PlainText);
+    m_album->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
     m_cancelButton = new PictureButton(this);
     m_cancelButton->setObjectName("Picture1");
     m_cancelButton->setGeometry(toQRect(pw::cancelButton));
@@ -79,6 +87,12 @@ ProgressWindow::ProgressWindow(const QString& skinFolder, QWidget* owner)
     if (m_background.isNull()) return;
     m_cancelButton->setPieces(m_sheet.drawn, pw::cancelRest, pw::cancelPressed);
     setTextColour(m_status, samplePixel(m_sheet.plain, pw::statusTextSample));
+    // No sample names a colour for the title strip: light on a dark strip, dark on a light one.
+    const QImage& strip = m_background;
+    const qreal ratio = strip.devicePixelRatio();
+    const QPoint middle = (QPointF(toQRect(kAlbumLabel).center()) * ratio).toPoint();
+    const bool dark = strip.rect().contains(middle) && strip.pixelColor(middle).lightness() < 128;
+    setTextColour(m_album, dark ? QColor(Qt::white) : QColor(Qt::black));
     m_skinLoaded = true;
 }
 
@@ -87,6 +101,10 @@ ProgressWindow::~ProgressWindow() = default;
 void ProgressWindow::setStatus(const QString& text) { setElidedText(m_status, text); }
 
 QString ProgressWindow::status() const { return wholeText(m_status); }
+
+void ProgressWindow::setAlbumName(const QString& name) { setElidedText(m_album, name); }
+
+QString ProgressWindow::albumName() const { return wholeText(m_album); }
 
 void ProgressWindow::setPercent(int percent) {
     percent = std::clamp(percent, 0, 100);

@@ -33,6 +33,10 @@ public:
     // The status line under the bar.
     void setStatus(const QString& text);
     QString status() const;
+    // The album the job works on, shown from the window's first paint in the strip above the
+    // bar, so no text of the job's (an album index names every album) passes for it.
+    void setAlbumName(const QString& name);
+    QString albumName() const;
 
     // Sets the percentage (clamped to 0..100) and redraws the bar at once.
     void setPercent(int percent);
@@ -73,6 +77,7 @@ private:
     bool m_cancelRequested = false;
     bool m_finished = false;
     QLabel* m_status;
+    QLabel* m_album;
     PictureButton* m_cancelButton;
     QPushButton* m_keyButton;
 };

@@ -162,7 +162,7 @@ void SkinnedSlider::pressed(Role role, QMouseEvent* event) {
     startTimer(firstRepeatMs);
 }
 
-void SkinnedSlider::released(Role role, QMouseEvent*) {
+void SkinnedSlider::released(Role role, QMouseEvent* event) {
     switch (role) {
         case Role::LeftArrow:
             m_press.action = SliderAction::None;
@@ -176,6 +176,9 @@ void SkinnedSlider::released(Role role, QMouseEvent*) {
             m_press.action = SliderAction::None;
             break;
         case Role::Thumb:
+            // The value is where the button was released: a quick drag's moves may all be
+            // overtaken by this release while they let events run, and place nothing.
+            if (m_dragging) placeThumb(event->globalPosition());
             m_dragging = false;
             QCoreApplication::processEvents();
             m_thumb->drawImage(m_thumbRest);
@@ -232,12 +235,20 @@ bool SkinnedSlider::keyPressed(int key) {
 }
 
 void SkinnedSlider::dragThumb(QPointF globalPointer) {
+    // Without a drag no events run: Qt hands a press that comes with a new pointer position on as
+    // a move followed by the press, and events let run in that move would handle the drag's later
+    // moves and its release before its press, which then starts a drag that never ends.
+    if (!m_dragging) return;
     // Events may run below, and a newer move may be handled in them: this older one then has
     // nothing left to say, or it would put the thumb back where the pointer was.
     const uint64_t move = ++m_moves;
     QCoreApplication::processEvents();
     if (move != m_moves || m_busy.isSet() || !m_dragging) return;
     ScrollBusy::Guard guard(m_busy);
+    placeThumb(globalPointer);
+}
+
+void SkinnedSlider::placeThumb(QPointF globalPointer) {
     // The pointer in the window's pixels, not in the thumb's: the thumb may have moved since
     // the event was made.
     const double pointerX = m_thumb->parentWidget()->mapFromGlobal(globalPointer).x();

@@ -83,6 +83,8 @@ private:
     void moved(Role role, QMouseEvent* event);
     void doubleClicked(Role role, QMouseEvent* event);
     void dragThumb(QPointF globalPointer);
+    // The thumb's value and place for the pointer at globalPointer, grabbed where it was pressed.
+    void placeThumb(QPointF globalPointer);
     // The keys of a focused slider: arrows step, Page Up/Down page, Home/End go to the ends.
     // False for any other key.
     bool keyPressed(int key);

@@ -169,4 +169,15 @@ echo "$work/c/20240615 Seaside" > "$work/qapp/queue.ini"
 "$qcli" --update queue --once >"$work/out" 2>&1; check "queue --update" 0 $?
 expect_line "queue --update" "0 thumbnails made, 5 kept" "$work/out"
 
+# Without --update the queue keeps what is current all the same; --remake makes every thumbnail.
+stamps() { stat -c '%n %y' "$work/c/20240615 Seaside/index/"*.jpg | md5sum; }
+before=$(stamps)
+echo "$work/c/20240615 Seaside" > "$work/qapp/queue.ini"
+"$qcli" queue --once >/dev/null 2>&1; check "queue keeps what is current" 0 $?
+[ "$(stamps)" = "$before" ] || { echo "FAIL: queue remade current thumbnails"; failures=$((failures + 1)); }
+echo "$work/c/20240615 Seaside" > "$work/qapp/queue.ini"
+"$qcli" queue --remake --once >/dev/null 2>&1; check "queue --remake" 0 $?
+[ "$(stamps)" != "$before" ] || { echo "FAIL: queue --remake kept the thumbnails"; failures=$((failures + 1)); }
+"$cli" --remake album "$work/c/Garden Walk" >/dev/null 2>&1; check "--remake outside queue" 2 $?
+
 exit $((failures > 0))

@@ -111,25 +111,36 @@ TEST(SettingsFileTest, LineValues) {
     struct Case {
         int line;
         std::string text;
-        int linesApplied;  // 17 when the line is accepted
+        bool accepted;
         int thumbnailSize;
         float indexImageSize;
         bool autoThumbnails;
     };
     const Case cases[] = {
-        {6, " 200 ", 17, 200, 320, true},   {6, "200", 17, 200, 320, true},
-        {6, "200.5", 17, 200, 320, true},  // halves go to the even neighbour
-        {6, "201.5", 17, 202, 320, true},   {6, " -8 ", 17, -8, 320, true},  // no range check
-        {6, "1e2", 17, 100, 320, true},     {6, "32767", 17, 32767, 320, true},
-        {6, "32768", 5, 160, 320, true},  // beyond 16 bits: reading stops here
-        {6, "32767.5", 5, 160, 320, true},  {6, "big", 5, 160, 320, true},
-        {6, "", 5, 160, 320, true},         {6, "1 2", 5, 160, 320, true},
-        {6, "inf", 5, 160, 320, true},      {7, " 320.7 ", 17, 160, 321, true},
-        {7, "2.5", 17, 160, 2, true},       {10, "false", 17, 160, 320, false},
-        {10, "FALSE", 17, 160, 320, false}, {10, " 0 ", 17, 160, 320, false},
-        {10, "-1", 17, 160, 320, true},     {10, "yes", 9, 160, 320, true},
-        {16, "maybe", 15, 160, 320, true},  {1, "anything at all", 17, 160, 320, true},
-        {3, "x", 17, 160, 320, true},
+        {6, " 200 ", true, 200, 320, true},
+        {6, "200", true, 200, 320, true},
+        {6, "200.5", true, 200, 320, true},  // halves go to the even neighbour
+        {6, "201.5", true, 202, 320, true},
+        {6, " -8 ", true, -8, 320, true},  // no range check
+        {6, "1e2", true, 100, 320, true},
+        {6, "32767", true, 32767, 320, true},
+        {6, "32768", false, 160, 320, true},  // beyond 16 bits: the default stays
+        {6, "32767.5", false, 160, 320, true},
+        {6, "big", false, 160, 320, true},
+        {6, "", false, 160, 320, true},
+        {6, "1 2", false, 160, 320, true},
+        {6, "inf", false, 160, 320, true},
+        {6, std::string(" 16\0", 4) + "0 ", false, 160, 320, true},
+        {7, " 320.7 ", true, 160, 321, true},
+        {7, "2.5", true, 160, 2, true},
+        {10, "false", true, 160, 320, false},
+        {10, "FALSE", true, 160, 320, false},
+        {10, " 0 ", true, 160, 320, false},
+        {10, "-1", true, 160, 320, true},
+        {10, "yes", false, 160, 320, true},
+        {16, "maybe", false, 160, 320, true},
+        {1, "anything at all", true, 160, 320, true},
+        {3, "x", true, 160, 320, true},
     };
     for (const Case& c : cases) {
         TempFolder temp;
@@ -139,16 +150,52 @@ TEST(SettingsFileTest, LineValues) {
         const services::SettingsFileLoad load =
             services::loadSettingsFile(temp.path() + "/q.ini", settings, listener);
         const std::string label = "line " + std::to_string(c.line) + " \"" + c.text + "\"";
-        EXPECT_EQ(load.linesApplied, c.linesApplied) << label;
+        EXPECT_EQ(load.linesApplied, c.accepted ? 17 : 16) << label;
+        EXPECT_EQ(load.replacedLines, c.accepted ? std::vector<int>{} : std::vector<int>{c.line}) << label;
         EXPECT_EQ(settings.thumbnailSize, c.thumbnailSize) << label;
         EXPECT_EQ(settings.indexImageSize, c.indexImageSize) << label;
         EXPECT_EQ(settings.autoThumbnails, c.autoThumbnails) << label;
-        // A stop keeps the defaults of every later line, and their listeners are not called.
-        if (c.linesApplied < 17) {
-            EXPECT_EQ(settings.skinFolder, "/opt/quillaby/Skins/~Default/") << label;
-            EXPECT_EQ(listener.calls.size(), c.line > 14 ? 4u : c.line > 5 ? 2u : 0u) << label;
-        }
+        // A bad line costs only itself: the lines after it are read.
+        EXPECT_EQ(listener.calls.size(), 4u) << label;
+        EXPECT_EQ(settings.movieCopies, false) << label;
+        EXPECT_EQ(settingsLoadNote(load).empty(), c.accepted) << label;
     }
+}
+
+// A NUL in a number and a skin path without its slash: each line keeps its default, every other
+// line is read, and the note names the lines, not their text.
+TEST(SettingsFileTest, BadLinesAreReplacedAndTheRestKept) {
+    TempFolder temp;
+    std::string file = withLine(6, std::string(" 2\x1b]0;T\a0\0 ", 10));
+    file = file.substr(0, file.find("/opt/quillaby/Skins/~Default/")) + "/opt/quillaby/Skins/~Default" +
+           file.substr(file.find("/opt/quillaby/Skins/~Default/") + 29);
+    const std::string lastThree = "False\r\nTrue\r\nFalse\r\n";
+    file.replace(file.rfind(lastThree), lastThree.size(), "True\r\nFalse\r\nTrue\r\n");
+    writeFile(temp.path() + "/q.ini", file);
+    album::Settings settings = album::defaultSettings("/opt/quillaby");
+    RecordingListener listener;
+    listener.acceptSkin = false;
+    const SettingsFileLoad load = loadSettingsFile(temp.path() + "/q.ini", settings, listener);
+    EXPECT_EQ(load.replacedLines, (std::vector<int>{6, 13}));
+    EXPECT_EQ(settings.thumbnailSize, 160);
+    EXPECT_TRUE(settings.automatedMode);
+    EXPECT_FALSE(settings.newKinds);
+    EXPECT_TRUE(settings.movieCopies);
+    EXPECT_EQ(listener.calls.back(), "folder /home/me/Photos/Trip");
+    EXPECT_EQ(settingsLoadNote(load),
+              "Settings file: line 6 (thumbnail size) and line 13 (skin folder) could not be used and keep "
+              "their defaults.");
+}
+
+// An editor writes through a link; so do we, and the link stays a link.
+TEST(SettingsFileTest, SaveWritesThroughASymbolicLink) {
+    TempFolder temp;
+    std::filesystem::create_directory(temp.path() + "/dotfiles");
+    writeFile(temp.path() + "/dotfiles/quillaby.ini", "old");
+    std::filesystem::create_symlink("dotfiles/quillaby.ini", temp.path() + "/quillaby.ini");
+    ASSERT_TRUE(saveSettingsFile(temp.path() + "/quillaby.ini", defaultSnapshot()));
+    EXPECT_TRUE(std::filesystem::is_symlink(temp.path() + "/quillaby.ini"));
+    EXPECT_EQ(readFile(temp.path() + "/dotfiles/quillaby.ini"), kDefaultFile);
 }
 
 TEST(SettingsFileTest, ShortFileKeepsTheDefaultsOfMissingLines) {
@@ -190,17 +237,6 @@ TEST(SettingsFileTest, FileOfFifteenLinesReadsTheNewerSettingsAsDefaults) {
     EXPECT_EQ(services::loadSettingsFile(temp.path() + "/q.ini", settings, listener).linesApplied, 17);
     EXPECT_FALSE(settings.newKinds);
     EXPECT_FALSE(settings.movieCopies);
-}
-
-TEST(SettingsFileTest, RefusedSkinStopsTheReading) {
-    TempFolder temp;
-    writeFile(temp.path() + "/q.ini", withLine(15, "True"));
-    album::Settings settings = album::defaultSettings("/opt/quillaby");
-    RecordingListener listener;
-    listener.acceptSkin = false;
-    EXPECT_EQ(services::loadSettingsFile(temp.path() + "/q.ini", settings, listener).linesApplied, 12);
-    EXPECT_EQ(listener.calls.back(), "skin /opt/quillaby/Skins/~Default/");
-    EXPECT_FALSE(settings.automatedMode);
 }
 
 TEST(SettingsFileTest, MissingFileIsTheFirstRun) {

@@ -14,11 +14,13 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 
 #include "shell/folder_browser.h"
 #include "shell/gui_job_host.h"
 #include "shell/main_window.h"
+#include "shell/run_notice.h"
 #include "skin/guide_window.h"
 #include "skin/progress_window.h"
 #include "skin/skinned_message_box.h"
@@ -379,6 +381,85 @@ private Q_SLOTS:
         QCOMPARE(answerer.questions.size(), 1);
         QCOMPARE(urls.opened, QList<QUrl>{QUrl::fromLocalFile(folder.fixture.photos("Album/Trip.htm"))});
         QVERIFY(folder.window->isEnabled());
+    }
+
+    // A second run makes only what is not current and leaves the rest untouched; Ctrl with the
+    // click makes every picture again.
+    void commandsRemakeOnlyWhatIsNotCurrentUnlessCtrlIsHeld() {
+        Folder folder;
+        QVERIFY(folder.window);
+        folder.window->session().settings.autoIndex = false;
+        folder.window->session().settings.automatedMode = true;  // no closing question
+        QSignalSpy finished(&folder.window->commands(), &shell::CommandRunner::jobFinished);
+        auto stamps = [&folder] {
+            QList<std::filesystem::file_time_type> times;
+            for (const char* name :
+                 {"Trip/index/a.jpg", "Trip/index/b.jpg", "Trip/index/c.jpg", "Album/img/Trip.jpg"})
+                times << std::filesystem::last_write_time(folder.fixture.photos(name).toStdString());
+            return times;
+        };
+        folder.click(kAlbumButton);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        const auto first = stamps();
+
+        folder.fixture.writePhoto(folder.fixture.photos("Trip/d.jpg"), QSize(40, 30), Qt::yellow);
+        QVERIFY(folder.window->folderBrowser().openFolder(folder.fixture.photos("Trip")));
+        for (QPoint button : {kAlbumButton, kThumbnailsButton}) {
+            folder.click(button);
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), button == kAlbumButton ? 2 : 3, 30000);
+            QVERIFY(folder.exists("Trip/index/d.jpg"));
+            QCOMPARE(stamps(), first);
+        }
+        // Shift+Index with the same photo chosen: its index image is current too.
+        folder.click(kIndexButton, Qt::ShiftModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 4, 30000);
+        QCOMPARE(folder.window->status(), QString("New Index Image Set!"));
+        QCOMPARE(stamps(), first);
+
+        folder.click(kThumbnailsButton, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 5, 30000);
+        const auto remade = stamps();
+        for (int i = 0; i < first.size(); ++i)
+            QVERIFY2(remade[i] != first[i], qPrintable(QString::number(i)));
+    }
+
+    // Only a long run that ends in the background is told, once; without a session bus the
+    // notice goes nowhere, silently.
+    void runNoticeTellsLongRunsEndedInTheBackground() {
+        QStringList sent;
+        shell::RunNotice notice(
+            [&sent](const QString& name, const QString& words) { sent << name + "|" + words; }, 50);
+        notice.begin("Garden");
+        QVERIFY(!notice.end("Album created!", false));  // short
+        notice.begin("Garden");
+        QTest::qWait(60);
+        QVERIFY(!notice.end("Album created!", true));  // the window is active
+        notice.begin("Garden");
+        QTest::qWait(60);
+        QVERIFY(notice.end("Album created!", false));
+        QVERIFY(!notice.end("Album created!", false));
+        QCOMPARE(sent, QStringList{"Garden|Album created!"});
+
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "");
+        qputenv("XDG_RUNTIME_DIR", "");
+        shell::RunNotice::sendDesktopNotification("Garden", "Album created!");
+    }
+
+    // The progress window names the album of its own run from the start, never the one before.
+    void progressWindowNamesTheRunningAlbum() {
+        Folder folder;
+        QVERIFY(folder.window);
+        folder.fixture.writePhoto(folder.fixture.photos("Garden/rose.jpg"), QSize(40, 30), Qt::red);
+        QSignalSpy finished(&folder.window->commands(), &shell::CommandRunner::jobFinished);
+        QStringList named;
+        QObject::connect(&folder.window->commands(), &shell::CommandRunner::jobStarted, folder.window.get(),
+                         [&] { named << folder.window->commands().progressWindow()->albumName(); });
+        folder.click(kThumbnailsButton);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QVERIFY(folder.window->folderBrowser().openFolder(folder.fixture.photos("Garden")));
+        folder.click(kThumbnailsButton);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 30000);
+        QCOMPARE(named, (QStringList{"Trip", "Garden"}));
     }
 
     void shiftIndexMakesTheChosenPhotoTheIndexImage_data() {

@@ -17,6 +17,7 @@
 #include "shell/folder_browser.h"
 #include "shell/main_window.h"
 #include "shell/path_entry.h"
+#include "shell/recent_folders.h"
 #include "skin/choice_box.h"
 #include "tests/support/gui_fixture.h"
 
@@ -122,6 +123,54 @@ private Q_SLOTS:
         choice->setCurrentIndex(1);
         QCOMPARE(current(*window), pictures);
         QVERIFY(browser.openFolder(pictures + "/.."));
+        QCOMPARE(choice->currentText(), QString("Home"));
+    }
+
+    // Bookmarks by their names (percent-encoded file URLs decoded), then the folders worked on
+    // last; choosing one opens it, and the choice then shows the drive it is on.
+    void bookmarksAndRecentFoldersAreShortcuts() {
+        GuiFixture fixture;
+        const QString home = fixture.makeFolder("ann");
+        const QString spaced = fixture.makeFolder("ann/My Photos");
+        const QString plain = fixture.makeFolder("ann/Plain");
+        const QString worked = fixture.makeFolder("ann/Trips/Rome");
+        const QString file = fixture.photos("bookmarks");
+        const QByteArray encodedSpaced = QUrl::fromLocalFile(spaced).toEncoded();
+        QVERIFY(encodedSpaced.contains("My%20Photos"));
+        fixture.writeFile(file, encodedSpaced + " Holidays\n" + QUrl::fromLocalFile(plain).toEncoded() +
+                                    "\nsftp://host/photos Server\n" +
+                                    QUrl::fromLocalFile(home + "/gone").toEncoded() + " Gone\n\nnot a url\n" +
+                                    QUrl::fromLocalFile(home).toEncoded() + " Home again\n");
+        const QList<shell::Place> bookmarks = shell::DriveList::readBookmarks(file);
+        QCOMPARE(bookmarks,
+                 (QList<shell::Place>{{"Holidays", spaced}, {"Plain", plain}, {"Home again", home}}));
+
+        shell::RecentFolders recent(fixture.photos("recent.ini").toStdString());
+        for (int i = 0; i < 6; ++i) QVERIFY(recent.add("/folder" + std::to_string(i)));
+        QVERIFY(recent.add(worked.toStdString()));
+        shell::RecentFolders reread(recent.file());
+        reread.load();
+        QCOMPARE(reread.folders(), (std::vector<std::string>{worked.toStdString(), "/folder5", "/folder4",
+                                                             "/folder3", "/folder2"}));
+
+        auto window = fixture.openWindow();
+        QVERIFY(window);
+        auto& browser = window->folderBrowser();
+        browser.setDriveSource([=] {
+            return shell::DriveList::fromPlaces(home, "", {})
+                .withShortcuts(bookmarks + shell::DriveList::folderPlaces({worked}));
+        });
+        QVERIFY(browser.openFolder(home));
+        skin::ChoiceBox* choice = browser.driveChoice();
+        QStringList shown;
+        for (int i = 0; i < choice->count(); ++i) shown << choice->itemText(i);
+        // The bookmark of the home folder is listed already.
+        QCOMPARE(shown, (QStringList{"Home", "/", "Holidays", "Plain", "Rome"}));
+        choice->setCurrentIndex(2);
+        QCOMPARE(current(*window), spaced);
+        QCOMPARE(choice->currentText(), QString("Home"));
+        choice->setCurrentIndex(4);
+        QCOMPARE(current(*window), worked);
         QCOMPARE(choice->currentText(), QString("Home"));
     }
 

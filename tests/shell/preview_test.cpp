@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 
 #include "shell/folder_browser.h"
 #include "skin/skin_geometry.h"
@@ -114,6 +115,39 @@ private Q_SLOTS:
         // Left of the photo the skin's background shows; the earlier photo is gone.
         const QImage backdrop = GuiFixture::background(1).copy(skin::toQRect(mw::previewArea));
         QCOMPARE(shot.pixelColor(20, 75), backdrop.pixelColor(20, 75));
+    }
+
+    // Run also at twice the size (gui_preview_2x): the photo is decoded at the screen's pixels, so
+    // one-pixel stripes of a photo twice the area's size stay stripes instead of a grey smear.
+    void photoIsDecodedAtTheScreensPixels() {
+        GuiFixture fixture;
+        const QString folder = fixture.makeFolder("Stripes");
+        QImage stripes(2 * mw::previewArea.w, 2 * mw::previewArea.h, QImage::Format_RGB32);
+        for (int x = 0; x < stripes.width(); ++x)
+            for (int y = 0; y < stripes.height(); ++y)
+                stripes.setPixel(x, y, x % 2 ? 0xffffffff : 0xff000000);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(stripes.save(&buffer, "PNG"));
+        fixture.writeFile(folder + "/stripes.png", png);
+        auto window = fixture.openWindow();
+        QVERIFY(window);
+        QVERIFY(window->folderBrowser().openFolder(folder));
+        auto& preview = window->preview();
+        preview.waitForDecode();
+        const qreal ratio = preview.devicePixelRatioF();
+        if (qEnvironmentVariableIntValue("QT_SCALE_FACTOR") == 2) QCOMPARE(ratio, 2.0);
+        const QImage& photo = preview.photo();
+        const QRectF rect = preview.photoRect();
+        QCOMPARE(photo.devicePixelRatio(), ratio);
+        QCOMPARE(photo.size(),
+                 QSize(int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio))));
+        if (ratio == 2) {
+            const int y = photo.height() / 2;
+            const int contrast = std::abs(qGray(photo.pixel(100, y)) - qGray(photo.pixel(101, y)));
+            QVERIFY2(contrast > 200, qPrintable(QString::number(contrast)));
+        }
     }
 
     void turnedPhotoIsShownUpright() {

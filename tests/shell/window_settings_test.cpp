@@ -6,6 +6,7 @@
 #include "album/album_session.h"
 #include "shell/folder_browser.h"
 #include "shell/main_window.h"
+#include "shell/toolbar.h"
 #include "skin/skin_geometry.h"
 #include "skin/skin_image.h"
 #include "tests/support/gui_fixture.h"
@@ -80,53 +81,63 @@ private Q_SLOTS:
         QCOMPARE(window.pos(), QPoint(123, 77));
     }
 
-    // Reading stops at the first line that cannot be used; what came before stays in force.
-    void badLinesStopTheReading_data() {
+    // A line that cannot be used keeps its default; every other line is read all the same.
+    void badLinesAreReplacedAndTheRestRead_data() {
         QTest::addColumn<QStringList>("lines");
-        QTest::addColumn<QPoint>("place");
         QTest::addColumn<int>("thumbnailSize");
         QTest::addColumn<bool>("folderOpened");
         QTest::addColumn<bool>("automatedMode");
         QTest::addColumn<int>("skinSeed");
+        QTest::addColumn<QList<int>>("replaced");
         const QString skin = "SKIN", folder = "FOLDER";
         const QStringList good{"x",   "",     "",     " 30 ", " 20 ", " 200 ", " 320 ", " 6 ",
                                " 3 ", "True", "True", "True", skin,   folder,  "True"};
-        QTest::newRow("all good") << good << QPoint(30, 20) << 200 << true << true << 2;
+        QTest::newRow("all good") << good << 200 << true << true << 2 << QList<int>{};
         QStringList lines = good;
         lines[5] = "201.5";
-        QTest::newRow("half goes to even") << lines << QPoint(30, 20) << 202 << true << true << 2;
+        QTest::newRow("half goes to even") << lines << 202 << true << true << 2 << QList<int>{};
         lines = good;
         lines[5] = "70000";
-        QTest::newRow("beyond 16 bits") << lines << QPoint(30, 20) << 160 << false << false << 1;
+        QTest::newRow("beyond 16 bits") << lines << 160 << true << true << 2 << QList<int>{6};
+        lines = good;
+        lines[5] = QString(" 1") + QChar(0) + "60 ";
+        QTest::newRow("NUL in a number") << lines << 160 << true << true << 2 << QList<int>{6};
         lines = good;
         lines[9] = "Yes";
-        QTest::newRow("not a boolean") << lines << QPoint(30, 20) << 200 << false << false << 1;
-        QTest::newRow("ten lines") << good.mid(0, 10) << QPoint(30, 20) << 200 << false << false << 1;
+        QTest::newRow("not a boolean") << lines << 200 << true << true << 2 << QList<int>{10};
+        QTest::newRow("ten lines") << good.mid(0, 10) << 200 << false << false << 1 << QList<int>{};
         lines = good;
         lines[12] = "NOSKIN";
-        QTest::newRow("skin that cannot be loaded") << lines << QPoint(30, 20) << 200 << false << false << 1;
+        QTest::newRow("skin that cannot be loaded") << lines << 200 << true << true << 1 << QList<int>{13};
+        lines = good;
+        lines[12] = "SLASHLESS";
+        QTest::newRow("skin path without its slash") << lines << 200 << true << true << 1 << QList<int>{13};
         lines = good;
         lines[13] = "GONE";
-        QTest::newRow("folder that is gone") << lines << QPoint(30, 20) << 200 << false << false << 2;
+        QTest::newRow("folder that is gone") << lines << 200 << false << true << 2 << QList<int>{14};
     }
-    void badLinesStopTheReading() {
+    void badLinesAreReplacedAndTheRestRead() {
         QFETCH(QStringList, lines);
-        QFETCH(QPoint, place);
         QFETCH(int, thumbnailSize);
         QFETCH(bool, folderOpened);
         QFETCH(bool, automatedMode);
         QFETCH(int, skinSeed);
+        QFETCH(QList<int>, replaced);
         GuiFixture fixture;
         const QString folder = fixture.makeFolder("Trip");
         lines.replaceInStrings("NOSKIN", fixture.appFolder() + "/Skins/Missing/");
+        QString slashless = fixture.skinFolder("Second");
+        slashless.chop(1);
+        lines.replaceInStrings("SLASHLESS", slashless);
         lines.replaceInStrings("SKIN", fixture.skinFolder("Second"));
         lines.replaceInStrings("FOLDER", folder);
         lines.replaceInStrings("GONE", fixture.photos("Gone"));
 
         shell::MainWindow window(fixture.appFolder().toStdString());
         fixture.writeFile(QString::fromStdString(window.settingsPath()), settingsText(lines));
-        window.loadSettings();
-        QCOMPARE(window.pos(), place);
+        const services::SettingsFileLoad load = window.loadSettings();
+        QCOMPARE(QList<int>(load.replacedLines.begin(), load.replacedLines.end()), replaced);
+        QCOMPARE(window.pos(), QPoint(30, 20));
         QCOMPARE(window.session().settings.thumbnailSize, thumbnailSize);
         QCOMPARE(window.session().currentPath() == folder.toStdString(), folderOpened);
         QCOMPARE(window.session().settings.automatedMode, automatedMode);
@@ -134,6 +145,37 @@ private Q_SLOTS:
         if (skinSeed == 1)
             QCOMPARE(QString::fromStdString(window.session().settings.skinFolder),
                      fixture.skinFolder("~Default"));
+    }
+
+    // Once the file has been read, a change is written soon after, without waiting for the close.
+    void settingsAreWrittenWhenTheyChange() {
+        GuiFixture fixture;
+        const QString trip = fixture.makeFolder("Trip");
+        const QString garden = fixture.makeFolder("Garden");
+        auto window = std::make_unique<shell::MainWindow>(fixture.appFolder().toStdString());
+        const QString path = QString::fromStdString(window->settingsPath());
+        // Nothing is written before the file is read: the defaults would replace the user's.
+        QVERIFY(window->folderBrowser().openFolder(trip));
+        QTest::qWait(600);
+        QVERIFY(!QFile::exists(path));
+
+        QVERIFY(window->loadSettings().firstRun);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto line = [&path](int number) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly)
+                       ? QString::fromUtf8(file.readAll()).split("\r\n").value(number - 1)
+                       : QString();
+        };
+        // A right click on Thumbnails switches the automatic thumbnails off.
+        QTest::mouseClick(&window->toolbar(), Qt::RightButton, Qt::NoModifier, QPoint(37, 12));
+        QTRY_COMPARE(line(10), QString("False"));
+        QVERIFY(window->folderBrowser().openFolder(garden));
+        QTRY_COMPARE(line(14), garden);
+        window->move(61, 47);
+        QTRY_COMPARE(line(4), QString(" 61 "));
+        QCOMPARE(line(5), QString(" 47 "));
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "skin/scroll_busy.h"
@@ -183,7 +184,9 @@ private Q_SLOTS:
         }
         QCOMPARE(host.shown(), shown);
         QCOMPARE(thumb->x(), thumbX);
-        host.send(QEvent::MouseButtonRelease, thumb, QPoint(position - thumb->x(), 6), Qt::NoButton);
+        // Released where the last move left the pointer.
+        host.send(QEvent::MouseButtonRelease, thumb, QPoint(position + grab.x() - thumb->x(), grab.y()),
+                  Qt::NoButton);
         QVERIFY(test::samePixels(host.slider->thumb()->face(), piece(od::thumbRest)));
         // After the release the pointer no longer drags.
         host.send(QEvent::MouseMove, thumb, QPoint(-40, 6), Qt::NoButton);
@@ -210,6 +213,42 @@ private Q_SLOTS:
         host.send(QEvent::MouseMove, thumb, QPoint(200 + grab.x() - thumb->x(), grab.y()), Qt::LeftButton);
         QCOMPARE(host.shown(), QString("195"));
         QCOMPARE(thumb->x(), 100);
+    }
+
+    // Press, two moves and the release queued together, as a quick real drag delivers them: Qt
+    // hands the press, which comes with a new pointer position, on as a hover move and then the
+    // press; the drag's moves let events run, so the later events are handled inside them. The
+    // value is where the button was released.
+    void dragWhoseEventsArriveAllAtOnceEndsWhereReleased() {
+        Host host(0, 160);
+        QVERIFY(host.ok);
+        // The window has settled where it is shown: the events carry screen positions.
+        QTest::qWait(50);
+        QWidget* thumb = host.slider->thumb();
+        const QPoint grab(4, 6);
+        const QPoint pressed = host.at(thumb, grab);
+        auto send = [&host, thumb, pressed](QEvent::Type type, int dx, Qt::MouseButton button,
+                                            Qt::MouseButtons held) {
+            const QPoint global = host.window.mapToGlobal(pressed + QPoint(dx, 0));
+            QMouseEvent event(type, QPointF(thumb->mapFromGlobal(global)), QPointF(global), button, held,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(thumb, &event);
+        };
+        // The drag's moves and its release wait in the queue, each made as it is delivered, as the
+        // window system's queue makes them, while the press is handed on.
+        for (int dx : {6, 13})
+            QMetaObject::invokeMethod(
+                thumb, [&send, dx] { send(QEvent::MouseMove, dx, Qt::NoButton, Qt::LeftButton); },
+                Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            thumb, [&send] { send(QEvent::MouseButtonRelease, 13, Qt::LeftButton, Qt::NoButton); },
+            Qt::QueuedConnection);
+        send(QEvent::MouseMove, 0, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, 0, Qt::LeftButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(host.shown(), QString("195"));
+        QCOMPARE(thumb->x(), 100);
+        QVERIFY(test::samePixels(host.slider->thumb()->face(), piece(od::thumbRest)));
     }
 
     // The keyboard reaches a slider through its track.
