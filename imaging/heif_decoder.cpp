@@ -490,7 +490,8 @@ DecodedPhoto decodeHeif(std::string_view file, int longSide, const std::atomic<b
     if (photo.fullSize.width <= 0 || photo.fullSize.height <= 0)
         return DecodedPhoto::failed("damaged: the picture has no size");
     const bool fullIsLarger = std::max(photo.fullSize.width, photo.fullSize.height) > longSide;
-    const core::PixelSize target = fullIsLarger ? core::fitLongSide(photo.fullSize, longSide) : photo.fullSize;
+    const core::PixelSize target =
+        fullIsLarger ? core::fitLongSide(photo.fullSize, longSide) : photo.fullSize;
 
     // What the decoder will really make, whatever the stated sizes say; a file whose boxes cannot
     // be walked is one libheif has just refused to open.

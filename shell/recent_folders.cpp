@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "album/photo_info.h"
 #include "album/album_layout.h"
+#include "album/photo_info.h"
 #include "core/atomic_file.h"
 
 namespace quillaby::shell {
