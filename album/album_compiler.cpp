@@ -239,25 +239,20 @@ AlbumResult compileAlbum(const AlbumJob& requested, core::JobHost& host) {
         copyStyleResources(styleResourceFolder(style->path), collection->imgFolder, host);
     if (!copied.completed()) return stop(copied.reason);
 
-    // A page with failed pictures is never reported as simply created; damaged pictures are shown,
-    // so the album is, but the count is said. The closing note follows in the status line, whole in
-    // its tooltip, for a run that asks no question. The line says it before the failures are told,
+    // A page with failed or damaged pictures is never reported as simply created: the count
+    // follows the closing words. The closing note follows in the status line, whole in its
+    // tooltip, for a run that asks no question. The line says it before the failures are told,
     // the index step included, which would otherwise call the run simply created meanwhile.
     const std::string pictures = pictureRemarks(result.failedPictures, result.damagedPictures);
-    std::string status = pictures.empty()             ? "Album created!"
-                         : result.failedPictures == 0 ? "Album created! " + pictures + "."
-                                                      : "Album created, " + pictures + ".";
-    auto withNote = [&](const std::string& words) {
-        return result.closingNote.empty() ? words : words + " " + result.closingNote;
-    };
+    std::string status = "Album created!";
+    if (!pictures.empty()) status += " " + pictures + ".";
+    if (!result.closingNote.empty()) status += " " + result.closingNote;
     if (job.settings.autoIndex) {
-        const core::JobResult index =
-            compileAlbumIndex(job, host, AbandonedFiles::AlreadyRemoved, withNote(status));
-        // A cancel ends only the index compile; the album goes on, and its words say so.
+        const core::JobResult index = compileAlbumIndex(job, host, AbandonedFiles::AlreadyRemoved, status);
+        // A cancel ends only the index compile; the album goes on to its own closing words.
         if (index.status == core::JobResult::Status::Stopped) return stop(index.reason);
-        if (index.status == core::JobResult::Status::Cancelled) status += " Album index cancelled.";
     }
-    host.setMainStatus(withNote(status));
+    host.setMainStatus(status);
     host.pumpEvents();
     tellFailures();
 

@@ -38,7 +38,7 @@ core::Result<PhotoInfo> indexDetails(const AlbumLayout::Collection& collection,
     if (!info) return core::Failure{info.error()};
     if (!*info) {
         PhotoInfo details;
-        details.title = htmlNameText(collection.folder);
+        details.title = defaultIndexTitle(collection.folder, homeFolders());
         details.stylePath = defaultStylePath(applicationFolder);
         return details;
     }
@@ -88,9 +88,9 @@ core::Result<PictureCell> IndexCells::cell(const std::string& pageName) {
     if (!box) return core::Failure{box.error()};
 
     std::string caption;
-    const auto info = readPhotoInfo(infoFileOf(m_collection.folder + albumName + "/"));
-    if (!info) return core::Failure{info.error()};
-    if (*info) caption = (*info)->title.empty() ? htmlNameText(albumName) : (*info)->title;
+    const auto title = readPhotoInfoTitle(infoFileOf(m_collection.folder + albumName + "/"));
+    if (!title) return core::Failure{title.error()};
+    if (*title) caption = (*title)->empty() ? htmlNameText(albumName) : **title;
     if (const auto date = folderDateTitle(albumName, m_host)) caption += "<br>" + *date;
 
     return PictureCell{htmlNameLink(pageName),

@@ -81,8 +81,10 @@ std::string escape(std::string_view name, Form form) {
                 out += "&gt;";
                 break;
             case '&':
+                // A title kept for editing shows the name as it is: "&" there spells no markup.
                 // In a link "#" is written %23, so "&#" there no longer starts a reference.
-                if (i + 1 < name.size() && startsReference(name[i + 1]) && !(link && name[i + 1] == '#'))
+                if (form != Form::KeptBytes && i + 1 < name.size() && startsReference(name[i + 1]) &&
+                    !(link && name[i + 1] == '#'))
                     out += "&amp;";
                 else
                     out += '&';

@@ -12,8 +12,9 @@ namespace quillaby::album {
 // For text and attribute values: `"` `<` `>` become &quot; &lt; &gt;, and an "&" followed by a
 // letter, a digit or "#" becomes &amp;.
 std::string htmlNameText(std::string_view name);
-// The same, but bytes that are not UTF-8 stay as they stand: for text that is kept and edited
-// further (a title made from a folder name), where the user's own bytes must not be lost.
+// For text that is kept and edited further (a title made from a folder name), where the user's
+// own bytes must not be lost: only `"` `<` `>` become &quot; &lt; &gt;; "&" and bytes that are not
+// UTF-8 stay as they stand.
 std::string htmlNameTextKeepingBytes(std::string_view name);
 
 // For href and src values: additionally "%" -> %25, "#" -> %23, "?" -> %3F, and percent-escapes

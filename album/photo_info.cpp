@@ -1,6 +1,10 @@
 #include "album/photo_info.h"
 
+#include <pwd.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "album/album_layout.h"
 #include "album/folder_date_title.h"
@@ -25,14 +29,28 @@ std::vector<std::string> splitLines(const std::string& text, size_t maxLines) {
     return lines;
 }
 
+namespace {
+
+// Four lines; a description may be long, but not this long. The file travels with photo folders,
+// so its size is not to be trusted.
+constexpr size_t kMaxInfoBytes = size_t{4} << 20;
+
+}  // namespace
+
 core::Result<std::optional<PhotoInfo>> readPhotoInfo(const std::string& path) {
-    // Four lines; a description may be long, but not this long. The file travels with photo
-    // folders, so its size is not to be trusted.
-    constexpr size_t kMaxBytes = size_t{4} << 20;
     if (::access(path.c_str(), F_OK) != 0) return std::optional<PhotoInfo>();
-    core::Result<std::string> content = core::readSmallFile(path, kMaxBytes);
+    core::Result<std::string> content = core::readSmallFile(path, kMaxInfoBytes);
     if (!content) return core::Failure{content.error()};
     return std::optional<PhotoInfo>(parsePhotoInfo(*content));
+}
+
+core::Result<std::optional<std::string>> readPhotoInfoTitle(const std::string& path) {
+    if (::access(path.c_str(), F_OK) != 0) return std::optional<std::string>();
+    // Another album's file: however large it has grown, its first line is all the index needs.
+    core::Result<std::string> start = core::readFileStart(path, kMaxInfoBytes);
+    if (!start) return core::Failure{start.error()};
+    const std::vector<std::string> lines = splitLines(*start, 1);
+    return std::optional<std::string>(lines.empty() ? std::string() : lines.front());
 }
 
 PhotoInfo parsePhotoInfo(const std::string& content) {
@@ -82,6 +100,35 @@ std::string defaultAlbumTitle(const std::string& folderName, const core::JobHost
     if (auto date = folderDateTitle(folderName, host)) return *date;
     // The title is HTML, as typed; a folder's name is text and must not become markup.
     return htmlNameTextKeepingBytes(folderName);
+}
+
+std::string defaultIndexTitle(const std::string& collectionFolder, const std::vector<std::string>& homes) {
+    for (std::string home : homes) {
+        while (home.size() > 1 && home.back() == '/') home.pop_back();
+        if (!home.empty() && home != "/" && collectionFolder.starts_with(home + "/"))
+            return htmlNameText("~" + collectionFolder.substr(home.size()));
+    }
+    return htmlNameText(collectionFolder);
+}
+
+std::vector<std::string> homeFolders() {
+    std::string home;
+    if (const char* named = std::getenv("HOME"); named && *named) {
+        home = named;
+    } else {
+        std::vector<char> buffer(16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir)
+            home = found->pw_dir;
+    }
+    if (home.empty()) return {};
+    std::vector<std::string> homes{home};
+    std::error_code error;
+    const std::string resolved = std::filesystem::canonical(home, error).string();
+    if (!error && resolved != home) homes.push_back(resolved);
+    return homes;
 }
 
 }  // namespace quillaby::album

@@ -25,6 +25,11 @@ struct PhotoInfo {
 // failure when the name is not a readable regular file of sensible size.
 core::Result<std::optional<PhotoInfo>> readPhotoInfo(const std::string& path);
 
+// Line 1 of an info.txt, read from the file's start whatever its size: what the album index page
+// shows of an album. nullopt when there is no such file; a failure when it is no readable regular
+// file.
+core::Result<std::optional<std::string>> readPhotoInfoTitle(const std::string& path);
+
 // The fields of an info.txt's content: up to four lines, as readPhotoInfo takes them.
 PhotoInfo parsePhotoInfo(const std::string& content);
 
@@ -41,8 +46,17 @@ std::string descriptionToHtml(const std::string& text);
 std::string titleOnOneLine(const std::string& text);
 
 // The title of a folder without "info.txt", in the HTML form the title field holds: its folder
-// date in the long date format, else the folder name as text (htmlNameText).
+// date in the long date format, else the folder name, kept as it is but for what could become
+// markup (htmlNameTextKeepingBytes).
 std::string defaultAlbumTitle(const std::string& folderName, const core::JobHost& host);
+
+// The title of a collection without "info.txt": its folder path (ending in "/"), in which a path
+// inside a home folder is written from "~" (~/Pictures/Trips/), so that a published page names no
+// user; as text (htmlNameText). An empty or root home changes nothing.
+std::string defaultIndexTitle(const std::string& collectionFolder, const std::vector<std::string>& homes);
+// The user's home folder as named ($HOME, else the password database's entry) and, when a link
+// leads elsewhere, as resolved; none when nothing names one.
+std::vector<std::string> homeFolders();
 
 // Splits text into lines: CR LF or a lone CR ends a line, a lone LF stays inside; text after the
 // last line end is a last line. At most maxLines lines are taken.

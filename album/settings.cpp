@@ -15,8 +15,9 @@ Settings workSettings(Settings settings) {
     // Written so that a value that is no number at all ends at the bottom of the range too.
     float& indexSize = settings.indexImageSize;
     indexSize = !(indexSize >= 16.0F) ? 16.0F : std::min(indexSize, 640.0F);
-    settings.photosPerRow = std::clamp(settings.photosPerRow, 1, 24);
-    settings.albumsPerRow = std::clamp(settings.albumsPerRow, 1, 24);
+    // A count of cells per row costs nothing however large; only one below 1 makes no rows.
+    settings.photosPerRow = std::max(settings.photosPerRow, 1);
+    settings.albumsPerRow = std::max(settings.albumsPerRow, 1);
     return settings;
 }
 

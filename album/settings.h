@@ -7,8 +7,8 @@ namespace quillaby::album {
 struct Settings {
     int thumbnailSize = 160;     // longest side of a thumbnail, 16..640
     float indexImageSize = 320;  // longest side of an album index image, 16..640 (whole values)
-    int photosPerRow = 6;        // 1..24
-    int albumsPerRow = 3;        // 1..24
+    int photosPerRow = 6;        // 1..24 in the options dialog; any count of 1 or more works
+    int albumsPerRow = 3;        // the same
     bool autoThumbnails = true;
     bool autoIndex = true;
     bool addFileNames = true;
@@ -24,9 +24,10 @@ struct Settings {
 // The defaults, with the skin folder inside the given application folder.
 Settings defaultSettings(const std::string& applicationFolder);
 
-// The settings as a job works with them: the sizes and counts brought into their ranges above.
-// The settings file is read without a range check and keeps what it holds; a hand-edited 32767 or
-// 0 must not make a picture of gigabytes or of one pixel.
+// The settings as a job works with them. The settings file is read without a range check and
+// keeps what it holds, which a job uses unchanged where it can: the sizes are brought into their
+// ranges (a hand-edited 32767 or 0 must not make a picture of gigabytes or of one pixel), the
+// counts per row only up to 1.
 Settings workSettings(Settings settings);
 
 }  // namespace quillaby::album

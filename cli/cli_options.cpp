@@ -61,8 +61,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     const std::map<std::string, std::pair<Setter, const char*>> valued = {
         {"--thumbnail-size", {number(options.thumbnailSize, 16, 640), "a number from 16 to 640"}},
         {"--index-image-size", {number(options.indexImageSize, 16, 640), "a number from 16 to 640"}},
-        {"--photos-per-row", {number(options.photosPerRow, 1, 24), "a number from 1 to 24"}},
-        {"--albums-per-row", {number(options.albumsPerRow, 1, 24), "a number from 1 to 24"}},
+        {"--photos-per-row", {number(options.photosPerRow, 1, 32767), "a number from 1 to 32767"}},
+        {"--albums-per-row", {number(options.albumsPerRow, 1, 32767), "a number from 1 to 32767"}},
         {"--auto-thumbnails", {onOff(options.autoThumbnails), "on or off"}},
         {"--auto-index", {onOff(options.autoIndex), "on or off"}},
         {"--file-names", {onOff(options.addFileNames), "on or off"}},
@@ -192,8 +192,8 @@ Commands:
 Options (for this run only; the settings file is read, never written):
   --thumbnail-size N      longest side of a thumbnail, 16 to 640
   --index-image-size N    longest side of an album's index image, 16 to 640
-  --photos-per-row N      thumbnails per row on an album page, 1 to 24
-  --albums-per-row N      albums per row on the album index page, 1 to 24
+  --photos-per-row N      thumbnails per row on an album page, 1 or more
+  --albums-per-row N      albums per row on the album index page, 1 or more
   --auto-thumbnails on|off  make the thumbnails before an album page
   --auto-index on|off     make the album index page after an album page
   --file-names on|off     show file names under the thumbnails

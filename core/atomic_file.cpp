@@ -301,19 +301,22 @@ void removeAbandonedTemporaryFiles(const std::string& folder) {
 
 namespace {
 
-// readSmallFile of an open file; info receives its fstat.
+enum class Larger { Refused, Cut };
+
+// readSmallFile of an open file; info receives its fstat. A larger file is refused, or read as
+// far as maxBytes.
 Result<std::string> readSmallFile(const FileDescriptor& file, const std::string& path, size_t maxBytes,
-                                  struct stat& info) {
+                                  struct stat& info, Larger larger = Larger::Refused) {
     auto fail = [&](int errnum) { return Failure{systemError("Cannot read", path, errnum)}; };
     if (file.get() < 0) return fail(errno);
     if (::fstat(file.get(), &info) != 0) return fail(errno);
     if (!S_ISREG(info.st_mode)) return Failure{"Cannot read " + path + ": not a regular file"};
-    if (static_cast<unsigned long long>(info.st_size) > maxBytes)
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes && larger == Larger::Refused)
         return Failure{"Cannot read " + path + ": the file is larger than " + std::to_string(maxBytes) +
                        " bytes"};
 
     std::string content;
-    content.resize(static_cast<size_t>(info.st_size));
+    content.resize(std::min(maxBytes, static_cast<size_t>(info.st_size)));
     size_t done = 0;
     for (;;) {
         if (done == content.size()) {
@@ -339,6 +342,12 @@ Result<std::string> readSmallFile(const std::string& path, size_t maxBytes) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
     return readSmallFile(file, path, maxBytes, info);
+}
+
+Result<std::string> readFileStart(const std::string& path, size_t maxBytes) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    return readSmallFile(file, path, maxBytes, info, Larger::Cut);
 }
 
 Status copyFileAtomically(const std::string& source, const std::string& target) {

@@ -71,5 +71,7 @@ private:
 // Reads a whole regular file of at most maxBytes. Anything else (a folder, a FIFO, a device, a
 // larger file) is refused with a reason instead of being read without end.
 Result<std::string> readSmallFile(const std::string& path, size_t maxBytes);
+// The first maxBytes (at most) of a regular file of any size; anything else is refused as above.
+Result<std::string> readFileStart(const std::string& path, size_t maxBytes);
 
 }  // namespace quillaby::core

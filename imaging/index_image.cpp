@@ -1,7 +1,5 @@
 #include "imaging/index_image.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 
@@ -70,10 +68,8 @@ core::JobResult createIndexImage(const IndexImageTarget& target, int longSide, c
     const std::string bytes = withSourceNote(
         {reinterpret_cast<const char*>(picture.jpeg.data()), picture.jpeg.size()}, target.sourceName);
     if (const core::Status written = core::writeFileAtomically(target.targetPath, bytes); !written) {
-        // info.txt already names the new source: an older picture left under this name would show
-        // another photo on the index page. A folder in its place is no picture and stays.
-        ::unlink(target.targetPath.c_str());
-        // Told by the caller, with whatever else its run has to tell.
+        // The earlier index image stays as it was; its comment still names the photo it shows, so
+        // the next run knows to make it again. Told by the caller, with whatever else its run has to tell.
         auto result = core::JobResult::stopped(std::string(kSaveFailedMessage) + ": " + written.error());
         result.failedPictures = 1;
         return result;

@@ -58,16 +58,15 @@ public:
         }
         // The closing note follows: a window that shows no more than the status line at the end
         // still tells it (whole in the line's tooltip).
+        // The closing words first, whatever follows them.
         const int damaged = m_result.damagedPictures;
-        std::string status;
+        std::string status = "Thumbnails created!";
         if (m_result.failedPictures > 0)
-            status = "Thumbnails created, " + std::to_string(m_result.failedPictures) + " failed" +
-                     (damaged > 0 ? ", " + std::to_string(damaged) + " damaged." : ".");
+            status += " " + std::to_string(m_result.failedPictures) + " failed" +
+                      (damaged > 0 ? ", " + std::to_string(damaged) + " damaged." : ".");
         else if (damaged > 0)
-            status = "Thumbnails created! " + std::to_string(damaged) +
-                     (damaged == 1 ? " picture is damaged." : " pictures are damaged.");
-        else
-            status = "Thumbnails created!";
+            status += " " + std::to_string(damaged) +
+                      (damaged == 1 ? " picture is damaged." : " pictures are damaged.");
         if (!m_result.closingNote.empty()) status += " " + m_result.closingNote;
         m_host.setMainStatus(status);
         m_host.pumpEvents();
@@ -176,6 +175,7 @@ private:
             const ThumbnailJob::Picture& entry = entryOf(number);
             std::string cause = folderProblem();
             if (cause.empty()) cause = outcome.status.error();
+            cause = std::string(kSaveFailedMessage) + ": " + cause;
             const std::string& source = entry.movie.empty() ? entry.source : entry.movie;
             m_host.pictureFailed(source, cause);
             m_result.noteFailure(fileName(source), cause);

@@ -148,7 +148,7 @@ void CommandRunner::jobEnded() {
 void CommandRunner::applyOutcome() {
     if (m_command == Command::CompileAlbum) m_session.selectedStyle = m_styleUsed;
     if (m_result.status == core::JobResult::Status::Cancelled && !m_host.abandoned()) {
-        // The last picture's report, a hint or "Automated mode on" would read as if the run had
+        // The last picture's report, a hint or "Ready" would read as if the run had
         // gone on or never started; the pictures that failed before the cancel are still said.
         const std::string pictures = album::pictureRemarks(m_result.failedPictures, m_result.damagedPictures);
         m_host.setMainStatus(pictures.empty() ? "Cancelled." : "Cancelled. " + pictures + ".");

@@ -59,8 +59,12 @@ constexpr int kSettingsSaveDelayMs = 300;
 
 const QColor kUncovered(mw::uncoveredGrey, mw::uncoveredGrey, mw::uncoveredGrey);
 
-// What the status line says for "Ready" while automated mode is on.
-QString automatedModeText() { return QStringLiteral("Automated mode on"); }
+// Said beside the caption while automated mode is on; the caption and "Ready" stay as they are.
+QString automatedModeNote() {
+    return QStringLiteral(
+        "Fully automated mode is on: folders added to the queue are made into albums "
+        "without questions (Alt+1 turns it off).");
+}
 
 // The first local file or folder of a drag, or an empty text.
 QString droppedPath(const QMimeData* data) {
@@ -145,6 +149,7 @@ MainWindow::MainWindow(const std::string& applicationFolder, QWidget* parent)
     connect(m_commands.get(), &CommandRunner::skinsRequested, this, &MainWindow::openSkinBrowser);
     connect(m_browser, &FolderBrowser::photoSelected, this, &MainWindow::showSelectedPhoto);
     connect(m_preview, &Preview::status, this, &MainWindow::setStatus);
+    connect(m_preview, &Preview::shown, this, &MainWindow::selectShownPhoto);
     connect(m_closeBox, &skin::PictureButton::clicked, this, [this] {
         QCoreApplication::processEvents();
         close();
@@ -309,8 +314,7 @@ void MainWindow::jobFinished() {
 }
 
 void MainWindow::showToolbarHint(const QString& hint) {
-    // "Automated mode on" is kept as "Ready", which shows the mode as it is when it comes back.
-    const QString now = status() == automatedModeText() ? QStringLiteral("Ready") : status();
+    const QString now = status();
     if (!Toolbar::isButtonHint(now)) m_beforeToolbarHint = now;
     setStatus(hint);
 }
@@ -370,9 +374,17 @@ QImage MainWindow::previewBackdrop() const {
 void MainWindow::showSelectedPhoto() {
     const int row = m_browser->photoList()->currentRow();
     if (row < 0 || static_cast<size_t>(row) >= m_session.photos().size()) return;
-    const std::string path = m_session.imageFolder() + m_session.photos()[static_cast<size_t>(row)];
-    // A file that cannot be read keeps the index-image source as it was.
-    if (m_preview->showPhoto(path)) m_session.selectPhoto(row);
+    // The photo becomes the index-image source once it is on screen (selectShownPhoto): a file
+    // that cannot be shown, though its header reads, keeps the source as it was.
+    m_preview->showPhoto(m_session.imageFolder() + m_session.photos()[static_cast<size_t>(row)]);
+}
+
+void MainWindow::selectShownPhoto(const QString& path) {
+    // Only the photo still selected: the list may have moved on while it was decoded.
+    const int row = m_browser->photoList()->currentRow();
+    if (row < 0 || static_cast<size_t>(row) >= m_session.photos().size()) return;
+    if (readableText(m_session.imageFolder() + m_session.photos()[static_cast<size_t>(row)]) == path)
+        m_session.selectPhoto(row);
 }
 
 void MainWindow::folderChanged() {
@@ -385,20 +397,20 @@ void MainWindow::folderChanged() {
 void MainWindow::mirrorTitle(const QString& title) {
     m_title = title;
     QString text = QStringLiteral(" ") + album::kApplicationTitle;
-    if (m_session.settings.automatedMode) text += QStringLiteral(" [automated]");
     if (!title.isEmpty()) text += QStringLiteral(" - ") + title;
     skin::setElidedText(m_titleLabel, text);
     setWindowTitle(text);
+    showAutomatedMode();
 }
 
 void MainWindow::showAutomatedMode() {
     settingsChanged();
-    mirrorTitle(m_title);
-    const QString on = automatedModeText();
-    if (m_session.settings.automatedMode)
-        setStatus(on);
-    else if (status() == on)
-        setStatus(QStringLiteral("Ready"));
+    // In the title's tooltip, after the whole title when the label had to cut it.
+    const QString note = m_session.settings.automatedMode ? automatedModeNote() : QString();
+    const QString whole = skin::wholeText(m_titleLabel);
+    const QString cut = m_titleLabel->text() == whole ? QString() : whole;
+    m_titleLabel->setToolTip(cut.isEmpty() || note.isEmpty() ? cut + note : cut + QLatin1Char('\n') + note);
+    setAccessibleDescription(note);
 }
 
 void MainWindow::openOptions() {
@@ -424,9 +436,7 @@ void MainWindow::showSwitches() {
 bool MainWindow::jobRunning() const { return m_commands->jobRunning(); }
 
 void MainWindow::setStatus(const QString& text) {
-    const QString shown =
-        text == QStringLiteral("Ready") && m_session.settings.automatedMode ? automatedModeText() : text;
-    if (status() != shown) skin::setElidedText(m_statusLabel, shown);
+    if (status() != text) skin::setElidedText(m_statusLabel, text);
 }
 
 QString MainWindow::status() const { return skin::wholeText(m_statusLabel); }

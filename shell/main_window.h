@@ -57,7 +57,8 @@ public:
     // painted: when one cannot be read the window stays exactly as it was, false is returned and
     // failedFile, when given, names the file.
     bool loadSkin(QString* failedFile = nullptr);
-    // Shows the photo selected in the photo list and makes it the index-image source.
+    // Shows the photo selected in the photo list and, once it is decoded and shown, makes it the
+    // index-image source.
     void showSelectedPhoto();
 
     // The settings file of the application folder.
@@ -75,13 +76,14 @@ public:
     // power cut loses nothing. A file that already says it all is left alone.
     void settingsChanged();
 
-    // The title label and caption: " Quillaby", followed by " - " and the album title if any.
+    // The title label and caption: " Quillaby", followed by " - " and the album title if any;
+    // in automated mode, too.
     void mirrorTitle(const QString& title);
 
-    // Puts a hint or short result in the status line, unless it shows that text already. While
-    // automated mode is on, "Ready" reads "Automated mode on" instead.
+    // Puts a hint or short result in the status line, unless it shows that text already.
     void setStatus(const QString& text);
-    // After Alt+1: the caption, the title label and the status line show the mode as it now is.
+    // After Alt+1: the title label's tooltip and the window's accessible description say whether
+    // automated mode is on; the caption and the status line keep their words.
     void showAutomatedMode();
     QString status() const;
     QString titleText() const;
@@ -122,6 +124,8 @@ private:
     SettingsTarget settingsTarget();
     void showSwitches();
     void folderChanged();
+    // The preview has put path on screen: the photo selected makes the index-image source.
+    void selectShownPhoto(const QString& path);
     QImage previewBackdrop() const;
     void addShortcuts();
     // After a job: a button's hint left in the status line would read as if nothing happened.

@@ -228,7 +228,6 @@ void OptionsDialog::readIndexDetails() {
             QStringLiteral("Index page of ") +
             QString::fromLocal8Bit(QByteArray::fromStdString(album::lastName(collection->folder)));
         skin::setElidedText(m_indexPage, whose);
-        setWindowTitle(QString::fromLatin1(od::windowTitle) + QStringLiteral(" - ") + whose);
         setAccessibleDescription(whose);
         m_title->setToolTip(whose);
         const std::string& path = collection->infoFile;
@@ -269,9 +268,11 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_description && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            // Enter starts a new line, as in the main window's description; Ctrl+Enter applies.
-            if (!key->modifiers().testFlag(Qt::ControlModifier)) return false;
-            accept();
+            // Enter applies the dialog, as in every other field of it; Ctrl+Enter starts a new line.
+            if (key->modifiers().testFlag(Qt::ControlModifier))
+                m_description->textCursor().insertBlock();
+            else
+                accept();
             return true;
         }
     }

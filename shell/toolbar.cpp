@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -76,8 +77,29 @@ QString Toolbar::hintFor(int cell) {
         default:
             return QStringLiteral("Ready");
     }
-    return text + QStringLiteral(" (") + shortcutFor(cell).toString(QKeySequence::NativeText) +
+    return text;
+}
+
+QString Toolbar::toolTipFor(int cell) {
+    if (cell < 0 || cell >= mw::toolbarButtonCount) return {};
+    return hintFor(cell) + QStringLiteral(" (") + shortcutFor(cell).toString(QKeySequence::NativeText) +
            QStringLiteral(")");
+}
+
+bool Toolbar::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return SkinControl::event(event);
+    // One widget, five buttons: the tip follows the button under the pointer.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int cell = cellAt(help->pos().x());
+    const QString text = toolTipFor(cell);
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    const QRect button(cell * mw::toolbarButtonWidth, 0, mw::toolbarButtonWidth, mw::toolbarButtonWidth);
+    QToolTip::showText(help->globalPos(), text, this, button);
+    return true;
 }
 
 bool Toolbar::isButtonHint(const QString& text) {

@@ -37,8 +37,11 @@ public:
     // The cell under x (toolbar pixels): 0..4 the buttons, 5 the strip after them. Halves go to
     // the even cell, so x = 25 still belongs to the first button and x = 75 to the third.
     static int cellAt(double x);
-    // The hint names the command's shortcut key, so the keyboard way shows where the mouse points.
+    // The status line's hint: the command's name ("Ready" past the last button).
     static QString hintFor(int cell);
+    // The button's tooltip: its hint with its shortcut key, so the keyboard way shows where the
+    // mouse points; empty past the last button.
+    static QString toolTipFor(int cell);
     // True when text is the hint of one of the five buttons.
     static bool isButtonHint(const QString& text);
     // The shortcut key of button `cell` (0..4).
@@ -68,6 +71,7 @@ Q_SIGNALS:
     void switchToggled();
 
 protected:
+    bool event(QEvent* event) override;
     void pressed(QMouseEvent* event) override;
     void released(QMouseEvent* event) override;
     void moved(QMouseEvent* event) override;

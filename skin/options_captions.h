@@ -17,8 +17,8 @@ inline constexpr std::array<const char*, sliderCount> sliderCaptionTexts{
 
 // In the order of `checkBoxes`. The background carries the first three, optncaps.bmp the others.
 inline constexpr std::array<const char*, checkBoxCount> checkCaptionTexts{
-    "Create thumbnails with every album", "Update the album index with every album",
-    "Show file names under the thumbnails", "Phone photos and movies", "Browser copies of movies"};
+    "Automatically create album thumbnail images.", "Automatically create Albums Index page",
+    "Add Filenames to Albums.", "Phone photos and movies", "Browser copies of movies"};
 
 // In the order of `buttons`.
 inline constexpr std::array<const char*, 2> buttonCaptionTexts{"OK", "Cancel"};

@@ -1,10 +1,12 @@
 #include "skin/skinned_message_box.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTextOption>
+#include <algorithm>
 
 #include "skin/command_key.h"
 #include "skin/owned_window.h"
@@ -90,6 +92,8 @@ int SkinnedMessageBox::ask(QWidget* owner, const QString& skinFolder, const QStr
 
 void SkinnedMessageBox::setText(const QString& text) {
     m_text = text;
+    // Whole in the tooltip when a line had to be shortened.
+    setToolTip(shownText() == text ? QString() : text);
     update(toQRect(mb::messageLabel));
 }
 
@@ -100,9 +104,11 @@ QTextOption SkinnedMessageBox::messageOption() {
     return option;
 }
 
-QFont SkinnedMessageBox::messageFont() const {
+SkinnedMessageBox::Fitted SkinnedMessageBox::fitMessage(const QString& text) const {
     // The skin gives the message a fixed area: a message too long for it in the window's font is
-    // written smaller, down to a size still legible, so that the question at its end shows.
+    // written smaller, down to a size still legible. Should even that not do, the lines before the
+    // last are shortened in their middle, the widest first, so that the question at its end always
+    // shows whole and a path keeps its start and its end.
     constexpr qreal kSmallest = 6.0;
     constexpr qreal kStep = 0.25;
     const QRectF area = toQRect(mb::messageLabel);
@@ -110,15 +116,43 @@ QFont SkinnedMessageBox::messageFont() const {
     // Measured as drawText lays it out.
     QImage scratch(1, 1, QImage::Format_RGB32);
     QPainter measure(&scratch);
-    QFont shown = font();
-    for (;;) {
-        measure.setFont(shown);
+    auto fits = [&](const QFont& font, const QString& message) {
+        measure.setFont(font);
         const QRectF needed =
-            measure.boundingRect(QRectF(area.topLeft(), QSizeF(area.width(), 1e6)), m_text, option);
-        if (needed.height() <= area.height() || shown.pointSizeF() - kStep < kSmallest) return shown;
-        shown.setPointSizeF(shown.pointSizeF() - kStep);
+            measure.boundingRect(QRectF(area.topLeft(), QSizeF(area.width(), 1e6)), message, option);
+        return needed.height() <= area.height();
+    };
+    Fitted fitted{font(), text};
+    while (!fits(fitted.font, text) && fitted.font.pointSizeF() - kStep >= kSmallest)
+        fitted.font.setPointSizeF(fitted.font.pointSizeF() - kStep);
+    if (fits(fitted.font, text)) return fitted;
+
+    const QFontMetricsF metrics(fitted.font, &scratch);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (;;) {
+        qsizetype widest = -1;
+        qreal widestWidth = 0;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            const qreal width = metrics.horizontalAdvance(lines[i]);
+            if (width > widestWidth) {
+                widest = i;
+                widestWidth = width;
+            }
+        }
+        // Every line but the question on a row of its own: nothing is left to take.
+        if (widest < 0 || widestWidth < area.width()) break;
+        // A row shorter at a time, down to a single row.
+        const qreal target = std::max(area.width() - 1, widestWidth - area.width());
+        lines[widest] = metrics.elidedText(lines[widest], Qt::ElideMiddle, target);
+        fitted.text = lines.join(QLatin1Char('\n'));
+        if (fits(fitted.font, fitted.text)) break;
     }
+    return fitted;
 }
+
+QFont SkinnedMessageBox::messageFont() const { return fitMessage(m_text).font; }
+
+QString SkinnedMessageBox::shownText() const { return fitMessage(m_text).text; }
 
 void SkinnedMessageBox::answer(int choice) {
     // Letting events run can deliver a second answer; the first one stands.
@@ -134,12 +168,13 @@ void SkinnedMessageBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), kUncovered);
     painter.drawImage(QPoint(0, 0), m_background);
-    // Cut off at the area's bottom edge only when even the smallest font does not fit it.
+    // Cut off at the area's bottom edge only when even single rows in the smallest font do not fit.
     const QRect area = toQRect(mb::messageLabel);
     painter.setClipRect(area);
     painter.setPen(m_messageColour);
-    painter.setFont(messageFont());
-    painter.drawText(QRectF(area), m_text, messageOption());
+    const Fitted fitted = fitMessage(m_text);
+    painter.setFont(fitted.font);
+    painter.drawText(QRectF(area), fitted.text, messageOption());
 }
 
 }  // namespace quillaby::skin

@@ -44,6 +44,9 @@ public:
     QString text() const { return m_text; }
     // The window's font, or a smaller one where the message would not fit its area in it.
     QFont messageFont() const;
+    // The message as drawn: text(), or, where even the smallest font leaves no room, with the
+    // lines before the last shortened in their middle with "…"; the last line is always whole.
+    QString shownText() const;
     // How the message wraps.
     static QTextOption messageOption();
 
@@ -54,6 +57,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Fitted {
+        QFont font;
+        QString text;
+    };
+    Fitted fitMessage(const QString& text) const;
     void answer(int choice);
 
     QImage m_background;

@@ -98,11 +98,14 @@ TEST_F(AlbumCompilerTest, RowBreaks) {
         int photosPerRow;
         int photos;
         int movies;
-        const char* breaks;
+        std::string breaks;
     };
+    // More than the options dialog offers: rows of 30, as the settings file or the command line say.
+    std::string rowOf30;
+    for (int i = 0; i < 29; ++i) rowOf30 += "5 ";
     const Case cases[] = {
-        {2, 3, 0, "5 7"}, {1, 3, 0, "7 7"},         {24, 10, 0, "5 5 5 5 5 5 5 5 5"},
-        {6, 1, 0, ""},    {3, 5, 2, "5 5 7 5 5 7"}, {0, 2, 0, "7"},
+        {2, 3, 0, "5 7"},         {1, 3, 0, "7 7"}, {24, 10, 0, "5 5 5 5 5 5 5 5 5"}, {6, 1, 0, ""},
+        {3, 5, 2, "5 5 7 5 5 7"}, {0, 2, 0, "7"},   {30, 32, 0, rowOf30 + "7 5"},
     };
     for (const Case& c : cases) {
         TempFolder temp;
@@ -231,7 +234,7 @@ TEST_F(AlbumCompilerTest, CancelDuringTheIndexEndsOnlyTheIndex) {
     EXPECT_TRUE(result.completed()) << result.reason;
     EXPECT_TRUE(exists(m_photos + "/Album/Trip.htm"));
     EXPECT_FALSE(exists(m_photos + "/Album/index.htm"));
-    EXPECT_EQ(m_host.mainStatuses.back(), "Album created! Album index cancelled.");
+    EXPECT_EQ(m_host.mainStatuses.back(), "Album created!");
 }
 
 TEST_F(AlbumCompilerTest, UnwritablePageStopsWithItsPathAndLeavesNoPartialFile) {
@@ -299,31 +302,40 @@ TEST_F(AlbumCompilerTest, WithoutAChosenStyleNothingIsWritten) {
     EXPECT_EQ(session.selectedStyle, "");
 }
 
-// A folder's name is text wherever it reaches a page, and a link made from it stays a path.
+// A folder's name is text wherever it reaches a page, and a link made from it stays a path. The
+// title made from it is kept as the name reads, but for what could become markup.
 TEST_F(AlbumCompilerTest, NamesBecomeTextAndLinksNeverAScheme) {
     struct Case {
         std::string folder;
-        std::string title;      // the album page's page title and title, from the name
+        std::string pageTitle;  // the album page's page title, from the name
+        std::string title;      // the default title: the title box, info.txt and the page's title
         std::string indexLink;  // the index page's cell
     };
+    const std::string script = "<img src=x onerror=document.title='XSS1'>";
+    const std::string scriptText = "&lt;img src=x onerror=document.title='XSS1'&gt;";
     const Case cases[] = {
-        {"Trip", "Trip", "<a href=\"Trip.htm\"><img src=\"img\\Trip.jpg\""},
-        {"<img src=x onerror=document.title='XSS1'>", "&lt;img src=x onerror=document.title='XSS1'&gt;",
-         "<a href=\"&lt;img src=x onerror=document.title='XSS1'&gt;.htm\"><img "
-         "src=\"img\\&lt;img src=x onerror=document.title='XSS1'&gt;.jpg\""},
+        {"Trip", "Trip", "Trip", "<a href=\"Trip.htm\"><img src=\"img\\Trip.jpg\""},
+        {script, scriptText, scriptText,
+         "<a href=\"" + scriptText + ".htm\"><img src=\"img\\" + scriptText + ".jpg\""},
         {"javascript:document.title='PWNED';x=window", "javascript:document.title='PWNED';x=window",
+         "javascript:document.title='PWNED';x=window",
          "<a href=\"./javascript:document.title='PWNED';x=window.htm\"><img "
          "src=\"./img\\javascript:document.title='PWNED';x=window.jpg\""},
-        {"R&D", "R&amp;D", "<a href=\"R&amp;D.htm\"><img src=\"img\\R&amp;D.jpg\""},
+        {"R&D", "R&amp;D", "R&D", "<a href=\"R&amp;D.htm\"><img src=\"img\\R&amp;D.jpg\""},
+        {"a&lt;b \"x\"", "a&amp;lt;b &quot;x&quot;", "a&lt;b &quot;x&quot;",
+         "<a href=\"a&amp;lt;b &quot;x&quot;.htm\">"},
     };
     for (const Case& c : cases) {
         AlbumSession& session = open(c.folder, {"a.jpg"});
+        EXPECT_EQ(session.title, c.title) << c.folder;
         session.settings.autoIndex = true;
         ASSERT_TRUE(test::compile(session, m_host).ok()) << c.folder;
         const std::string written = page(c.folder);
-        EXPECT_TRUE(written.starts_with("[0]" + c.title + "[1]" + c.title + "[2][3]<a href=\"../"))
+        EXPECT_TRUE(written.starts_with("[0]" + c.pageTitle + "[1]" + c.title + "[2][3]<a href=\"../"))
             << written;
-        EXPECT_NE(readFile(m_photos + "/Album/index.htm").find(c.indexLink), std::string::npos) << c.folder;
+        const std::string index = readFile(m_photos + "/Album/index.htm");
+        EXPECT_NE(index.find(c.indexLink), std::string::npos) << c.folder;
+        EXPECT_NE(index.find("[4]" + c.title + "[9]"), std::string::npos) << index;
         // What the page was made from is kept in the same form: a second run shows the same.
         AlbumSession again(m_app);
         ASSERT_TRUE(again.openFolder(m_photos + "/" + c.folder, m_host));
@@ -445,16 +457,16 @@ TEST_F(AlbumCompilerTest, FailedPicturesAreToldOnceAtTheEndAndTheAlbumIsNotCalle
     const std::string& told = m_host.warnings[0];
     EXPECT_TRUE(
         told.starts_with("4 of 4 pictures of the folder \"Trip\" have no thumbnail of their own:\n\n"
-                         "a.jpg: index is a file, not a folder\n"
-                         "b.jpg: index is a file, not a folder\n"
-                         "c.jpg: index is a file, not a folder\n"))
+                         "a.jpg: Failed to save to JPG: index is a file, not a folder\n"
+                         "b.jpg: Failed to save to JPG: index is a file, not a folder\n"
+                         "c.jpg: Failed to save to JPG: index is a file, not a folder\n"))
         << told;
     EXPECT_NE(told.find("\n... and 1 more.\n\nThe album's index image was not saved:\nFailed to save to JPG: "
                         "Cannot write " +
                         m_photos + "/Album/img/Trip.jpg"),
               std::string::npos)
         << told;
-    EXPECT_EQ(m_host.mainStatuses.back(), "Album created, 5 pictures failed.");
+    EXPECT_EQ(m_host.mainStatuses.back(), "Album created! 5 pictures failed.");
     // Told at the run's end, just before its question, which says it short so as to fit its box.
     const auto warning = std::find(m_host.events.begin(), m_host.events.end(), "warning:" + told);
     ASSERT_NE(warning, m_host.events.end());
@@ -467,7 +479,7 @@ TEST_F(AlbumCompilerTest, FailedPicturesAreToldOnceAtTheEndAndTheAlbumIsNotCalle
     const auto lastStatus = std::find_if(std::make_reverse_iterator(warning), m_host.events.rend(),
                                          [](const std::string& e) { return e.starts_with("main:"); });
     ASSERT_NE(lastStatus, m_host.events.rend());
-    EXPECT_EQ(*lastStatus, "main:Album created, 5 pictures failed.");
+    EXPECT_EQ(*lastStatus, "main:Album created! 5 pictures failed.");
     ASSERT_EQ(m_host.questions.size(), 1u);
     EXPECT_NE(m_host.questions[0].find("\n\n5 pictures failed.\n\nWould you like to view it now?"),
               std::string::npos)
@@ -548,11 +560,10 @@ TEST_F(AlbumCompilerTest, DamagedPicturesAreToldOnceAtTheEndAndCountedInTheClosi
         const std::string pictures =
             c.withFailure ? "1 picture failed, 4 are damaged" : "4 pictures are damaged";
         if (c.thumbnailsOnly) {
-            EXPECT_EQ(host.mainStatuses.back(), "Thumbnails created, 1 failed, 4 damaged.");
+            EXPECT_EQ(host.mainStatuses.back(), "Thumbnails created! 1 failed, 4 damaged.");
             continue;
         }
-        EXPECT_EQ(host.mainStatuses.back(),
-                  (c.withFailure ? "Album created, " : "Album created! ") + pictures + ".");
+        EXPECT_EQ(host.mainStatuses.back(), "Album created! " + pictures + ".");
         ASSERT_EQ(host.questions.size(), 1u);
         EXPECT_NE(host.questions[0].find("\n\n" + pictures + ".\n\nWould you like to view it now?"),
                   std::string::npos)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -61,6 +62,8 @@ TEST_F(AlbumIndexCompilerTest, ListsTheAlbumsWithTheirTitlesAndDates) {
     writeFile(m_photos + "/A/info.txt", "Alpha\r\n");
     writeFile(m_photos + "/b/info.txt", "\r\nline two\r\n");  // empty title: the album name
     writeFile(m_photos + "/20011207/info.txt", "Zoo\r\n");    // title and date
+    // Larger than an info.txt may be: its first line is all the index reads.
+    writeFile(m_photos + "/c/info.txt", "Sea\r\n" + std::string((4 << 20) + 1, 'x'));
     m_session.settings.albumsPerRow = 2;
 
     const core::JobResult result = compile();
@@ -68,7 +71,7 @@ TEST_F(AlbumIndexCompilerTest, ListsTheAlbumsWithTheirTitlesAndDates) {
     EXPECT_EQ(index(), "[0]Our photos[1]Our photos[2]All of them[3]" + cell("20011207.htm", 50, 40) +
                            "[4]Zoo<br>Friday, December 07, 2001[5]" + cell("A.htm", 320, 240) +
                            "[4]Alpha[7]" + cell("b.htm", 50, 40) + "[4]b[5]" + cell("c.htm", 50, 40) +
-                           "[4][9]\r\n4 albums, created with Quillaby on DATE[10]\r\n\r\n\r\n");
+                           "[4]Sea[9]\r\n4 albums, created with Quillaby on DATE[10]\r\n\r\n\r\n");
     EXPECT_EQ(m_host.percents, (std::vector<int>{0, 25, 50, 75, 100}));
     EXPECT_EQ(m_host.statuses.front(), "Compiling Album Index... initialising...");
     EXPECT_EQ(m_host.statuses[1], "Compiling Album Index...20011207.htm");
@@ -88,12 +91,24 @@ TEST_F(AlbumIndexCompilerTest, FiveAlbumsTwoPerRow) {
     EXPECT_EQ(breaks, "5757");
 }
 
+// A collection inside the home folder is named from "~": the published page names no user.
 TEST_F(AlbumIndexCompilerTest, WithoutDetailsTheCollectionPathIsTheTitle) {
     std::filesystem::create_directories(m_album);
-    ASSERT_TRUE(compile().ok());
-    EXPECT_EQ(index(), "[0]" + m_photos + "/[1]" + m_photos +
-                           "/[2][3][9]\r\n0 albums, created with Quillaby on "
-                           "DATE[10]\r\n\r\n\r\n");
+    const char* before = std::getenv("HOME");
+    const std::string saved = before ? before : "";
+    for (const auto& [home, title] : {std::pair{std::string("/nowhere"), m_photos + "/"},
+                                      std::pair{m_temp.path() + "/", std::string("~/Photos/")}}) {
+        ::setenv("HOME", home.c_str(), 1);
+        ASSERT_TRUE(compile().ok());
+        EXPECT_EQ(index(), "[0]" + title + "[1]" + title +
+                               "[2][3][9]\r\n0 albums, created with Quillaby on "
+                               "DATE[10]\r\n\r\n\r\n")
+            << home;
+    }
+    if (before)
+        ::setenv("HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 TEST_F(AlbumIndexCompilerTest, DetailsStyleIsUsedAndItsResourcesCopied) {

@@ -100,6 +100,30 @@ TEST(PhotoInfoTest, DefaultTitle) {
     EXPECT_EQ(defaultAlbumTitle("20011207 Zoo", host), "Friday, December 07, 2001");
     EXPECT_EQ(defaultAlbumTitle("Zoo", host), "Zoo");
     EXPECT_EQ(defaultAlbumTitle("2001 Trip", host), "2001 Trip");
+    // Kept as the name reads but for what could become markup.
+    EXPECT_EQ(defaultAlbumTitle("R&D", host), "R&D");
+    EXPECT_EQ(defaultAlbumTitle("a<b>\"c\" &#65;", host), "a&lt;b&gt;&quot;c&quot; &#65;");
+}
+
+TEST(PhotoInfoTest, DefaultIndexTitleNamesNoUser) {
+    struct Case {
+        const char* folder;
+        std::vector<std::string> homes;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"/home/alice/Pictures/Trips/", {"/home/alice"}, "~/Pictures/Trips/"},
+        {"/home/alice/Pictures/Trips/", {"/home/alice/"}, "~/Pictures/Trips/"},
+        {"/home/alice/", {"/home/alice"}, "~/"},
+        {"/data/alice/Trips/", {"/home/alice", "/data/alice"}, "~/Trips/"},  // home behind a link
+        {"/home/alice2/Trips/", {"/home/alice"}, "/home/alice2/Trips/"},
+        {"/srv/photos/", {"/home/alice"}, "/srv/photos/"},
+        {"/srv/photos/", {"/"}, "/srv/photos/"},
+        {"/srv/photos/", {""}, "/srv/photos/"},
+        {"/srv/photos/", {}, "/srv/photos/"},
+        {"/home/alice/<b>&amp;/", {"/home/alice"}, "~/&lt;b&gt;&amp;amp;/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(defaultIndexTitle(c.folder, c.homes), c.title) << c.folder;
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 namespace quillaby::album {
 namespace {
 
-TEST(SettingsTest, WorkSettingsBringSizesAndCountsIntoTheirRanges) {
+// Sizes keep to their ranges; counts per row stand as read, but for none at all.
+TEST(SettingsTest, WorkSettingsBringSizesIntoTheirRangesAndCountsUpToOne) {
     struct Case {
         int thumbnailSize;
         float indexImageSize;
@@ -27,10 +28,10 @@ TEST(SettingsTest, WorkSettingsBringSizesAndCountsIntoTheirRanges) {
         {160, 320, 6, 3, 160, 320, 6, 3},      // the defaults stand
         {16, 16, 1, 1, 16, 16, 1, 1},          // the lower ends stand
         {640, 640, 24, 24, 640, 640, 24, 24},  // the upper ends stand
-        {32767, 32767, 32767, 32767, 640, 640, 24, 24},
+        {32767, 32767, 32767, 32767, 640, 640, 32767, 32767},
         {0, 0, 0, 0, 16, 16, 1, 1},
         {-32768, -5, -1, -32768, 16, 16, 1, 1},
-        {15, 15.5F, 25, 25, 16, 16, 24, 24},
+        {15, 15.5F, 25, 30, 16, 16, 25, 30},
         {200, 320.7F, 7, 2, 200, 320.7F, 7, 2},  // a fraction inside the range is rounded later
         {160, nan, 6, 3, 160, 16, 6, 3},
         {160, std::numeric_limits<float>::infinity(), 6, 3, 160, 640, 6, 3},
@@ -52,7 +53,7 @@ TEST(SettingsTest, WorkSettingsBringSizesAndCountsIntoTheirRanges) {
     }
 }
 
-// The job works with the clamped values; the session (what the options dialog shows and the
+// The job works with the values it can use; the session (what the options dialog shows and the
 // settings file keeps) holds what was read.
 TEST(SettingsTest, JobsWorkWithClampedValuesWhileTheSessionKeepsItsOwn) {
     test::TempFolder temp;
@@ -65,7 +66,7 @@ TEST(SettingsTest, JobsWorkWithClampedValuesWhileTheSessionKeepsItsOwn) {
     EXPECT_EQ(job.settings.thumbnailSize, 640);
     EXPECT_EQ(job.settings.indexImageSize, 16);
     EXPECT_EQ(job.settings.photosPerRow, 1);
-    EXPECT_EQ(job.settings.albumsPerRow, 24);
+    EXPECT_EQ(job.settings.albumsPerRow, 99);
     EXPECT_EQ(session.settings.thumbnailSize, 32767);
     EXPECT_EQ(session.settings.indexImageSize, -4);
     EXPECT_EQ(session.settings.photosPerRow, 0);

@@ -23,6 +23,8 @@ expect_file() {
 "$cli" album >/dev/null 2>&1; check "album without folder" 2 $?
 "$cli" --thumbnail-size 9000 album "$work" >/dev/null 2>&1; check "size out of range" 2 $?
 "$cli" --frobnicate album "$work" >/dev/null 2>&1; check "unknown option" 2 $?
+"$cli" --photos-per-row 30 --albums-per-row 30 --help >/dev/null; check "30 per row" 0 $?
+"$cli" --photos-per-row 0 --help >/dev/null 2>&1; check "no photos per row" 2 $?
 "$cli" --help >/dev/null; check "help" 0 $?
 
 cp -r "$samples/." "$work/c"

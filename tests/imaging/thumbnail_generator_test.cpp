@@ -7,7 +7,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "imaging/index_image.h"
 #include "tests/imaging/imaging_test_support.h"
 
 namespace quillaby::imaging {
@@ -236,7 +238,7 @@ TEST_F(ThumbnailGeneratorTest, DamagedPhotosAreWarnedAboutOrSubstituted) {
         }
         EXPECT_TRUE(looksLike("a.jpg", kRed));
         EXPECT_TRUE(looksLike("d.jpg", kGreen));
-        EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created, 1 failed, 1 damaged."});
+        EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created! 1 failed, 1 damaged."});
     }
 }
 
@@ -274,7 +276,7 @@ TEST_F(ThumbnailGeneratorTest, DamagedIsReportedOnlyForWhatIsShown) {
     EXPECT_EQ(result.damagedPictures, 2);
     EXPECT_EQ(result.damageNotes.size(), 2u);
     EXPECT_EQ(result.failedPictures, 1);
-    EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created, 1 failed, 2 damaged."});
+    EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created! 1 failed, 2 damaged."});
 
     // Damage alone is no failure; a host that told each picture in full leaves nothing to repeat.
     fs::remove(thumbnail("blocked.jpg"));
@@ -300,7 +302,7 @@ TEST_F(ThumbnailGeneratorTest, UnwritableThumbnailIsReportedWithItsCauseAndGoesO
     EXPECT_EQ(result.failedPictures, 1);
     ASSERT_EQ(result.failureNotes.size(), 1u);
     EXPECT_EQ(result.failureNotes[0].name, "a.jpg");
-    EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created, 1 failed."});
+    EXPECT_EQ(host.lines("main:"), std::vector<std::string>{"Thumbnails created! 1 failed."});
     EXPECT_TRUE(looksLike("b.jpg", kGreen));
 }
 
@@ -314,9 +316,8 @@ TEST_F(ThumbnailGeneratorTest, AFileNamedIndexFailsEveryPictureWithThatCause) {
     EXPECT_EQ(result.failedPictures, 5);
     EXPECT_EQ(host.failedPictures.size(), 5u);
     // The first by name, whatever order the writes ended in.
-    const std::vector<core::PictureNote> first{{"p0.jpg", "index is a file, not a folder"},
-                                               {"p1.jpg", "index is a file, not a folder"},
-                                               {"p2.jpg", "index is a file, not a folder"}};
+    const std::string cause = "Failed to save to JPG: index is a file, not a folder";
+    const std::vector<core::PictureNote> first{{"p0.jpg", cause}, {"p1.jpg", cause}, {"p2.jpg", cause}};
     EXPECT_EQ(result.failureNotes, first);
 }
 
@@ -341,7 +342,7 @@ private:
     void (*m_oldHandler)(int);
 };
 
-TEST_F(ThumbnailGeneratorTest, UnwritableIndexImageIsAFailedPictureAndLeavesNoStaleImage) {
+TEST_F(ThumbnailGeneratorTest, UnwritableIndexImageIsAFailedPictureAndKeepsTheEarlierImage) {
     addPhoto("a.jpg", kRed);
     test::saveJpeg(test::photoLikePicture(640, 480), photo("b.jpg"));
     m_job.photos.push_back("b.jpg");
@@ -367,10 +368,13 @@ TEST_F(ThumbnailGeneratorTest, UnwritableIndexImageIsAFailedPictureAndLeavesNoSt
     EXPECT_TRUE(result.indexImageFailure.starts_with("Failed to save to JPG: Cannot write " + indexImage))
         << result.indexImageFailure;
     EXPECT_TRUE(host.lines("warning:").empty());
-    EXPECT_FALSE(fs::exists(indexImage)) << "the red picture of a.jpg would stand for b.jpg";
+    // The earlier picture stays, still naming its own photo, so the next run makes it again.
+    EXPECT_EQ(indexImageSourceName(indexImage), std::optional<std::string>("a.jpg"));
     EXPECT_TRUE(looksLike("a.jpg", kRed));
     EXPECT_TRUE(fs::exists(thumbnail("b.jpg")));
-    EXPECT_TRUE(fs::is_empty(m_root.folder() + "Album/img"));  // no temporary file either
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_root.folder() + "Album/img"), fs::directory_iterator()),
+              1);  // no temporary file either
+    fs::remove(indexImage);
 
     // A folder where the picture should go fails the same way and is left alone.
     fs::create_directories(indexImage);

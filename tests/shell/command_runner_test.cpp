@@ -235,7 +235,7 @@ private Q_SLOTS:
     }
 
     // The status line says a cancelled run was cancelled, with the pictures that failed before it,
-    // instead of the last picture's report or "Automated mode on".
+    // instead of the last picture's report or "Ready".
     void cancelStopsTheJobAtItsNextTest_data() {
         QTest::addColumn<QPoint>("button");
         QTest::addColumn<bool>("autoThumbnails");
@@ -262,8 +262,7 @@ private Q_SLOTS:
         // A cancel in the index ends the index only; the album still asks its question.
         QTest::newRow("album, in its album index")
             << kAlbumButton << false << false << false << "status:Compiling Album Index... initialising..."
-            << QStringList{"Album/Trip.htm"} << QStringList{"Album/index.htm"} << 1
-            << "Album created! Album index cancelled.";
+            << QStringList{"Album/Trip.htm"} << QStringList{"Album/index.htm"} << 1 << "Album created!";
     }
     void cancelStopsTheJobAtItsNextTest() {
         QFETCH(QPoint, button);

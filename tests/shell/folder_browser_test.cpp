@@ -291,8 +291,8 @@ private Q_SLOTS:
         QTest::newRow("drive step") << QPoint(215, 60) << "Change Selected Drive";
         QTest::newRow("style step") << QPoint(262, 33) << "Change Selected Album Style";
         QTest::newRow("style hint area") << QPoint(278, 26) << "Change Selected Album Style";
-        QTest::newRow("album button at x 25") << QPoint(8 + 25, 30) << "Create Photo Album (Ctrl+M)";
-        QTest::newRow("index button at x 50") << QPoint(8 + 50, 30) << "Create Album Index (Ctrl+I)";
+        QTest::newRow("album button at x 25") << QPoint(8 + 25, 30) << "Create Photo Album";
+        QTest::newRow("index button at x 50") << QPoint(8 + 50, 30) << "Create Album Index";
         QTest::newRow("strip at x 126") << QPoint(8 + 126, 30) << "Ready";
         QTest::newRow("background") << QPoint(450, 100) << "Ready";
         QTest::newRow("title") << QPoint(100, 8) << "Ready";

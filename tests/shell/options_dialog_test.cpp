@@ -103,7 +103,9 @@ private Q_SLOTS:
         OptionsDialog& dialog = scene.open();
         QVERIFY(scene.opened);
         QCOMPARE(dialog.size(), QSize(561, 371));
-        QCOMPARE(dialog.windowTitle(), "Quillaby Options - Index page of photos");
+        // The collection is named inside the dialog, never in its title.
+        QCOMPARE(dialog.windowTitle(), "Quillaby Options");
+        QCOMPARE(dialog.indexPageLabel()->text(), "Index page of photos");
         // The index page edited is the parent's: its name shows in the empty title field.
         QCOMPARE(dialog.titleBox()->placeholderText(), QString("Index page of photos"));
         const QStringList values{"160", "6", "320", "3"};
@@ -323,18 +325,19 @@ private Q_SLOTS:
         QCOMPARE(scene.session().settings.albumsPerRow, 1);
     }
 
-    void enterInTheDescriptionMakesALineAndCtrlEnterApplies() {
+    void ctrlEnterInTheDescriptionMakesALineAndEnterApplies() {
         Scene scene;
         QVERIFY(scene.window);
         OptionsDialog& dialog = scene.open();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         dialog.descriptionBox()->setFocus();
         QTest::keyClicks(dialog.descriptionBox(), "Day one");
-        QTest::keyClick(dialog.descriptionBox(), Qt::Key_Return);
+        QTest::keyClick(dialog.descriptionBox(), Qt::Key_Return, Qt::ControlModifier);
         QTest::keyClicks(dialog.descriptionBox(), "Day two");
         QVERIFY(dialog.isVisible());
-        QTest::keyClick(dialog.descriptionBox(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(dialog.descriptionBox(), Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(readFile(scene.infoPath()), QByteArray("\r\nDay one<br>Day two\r\n\r\n\r\n"));
     }
 

@@ -211,11 +211,14 @@ private Q_SLOTS:
         window->setStatus("Ready");
 
         QListWidget* list = window->folderBrowser().photoList();
+        QCOMPARE(window->session().indexImageSource, std::string("a.jpg"));
         list->setCurrentRow(rowOf(list, "b.jpg"));
         preview.waitForDecode();
         QVERIFY(preview.photoRect().isEmpty());
         QVERIFY(preview.showsMark());
         QCOMPARE(window->status(), QString("This picture cannot be read."));
+        // Not shown, so not the index image's source either, header or no header.
+        QCOMPARE(window->session().indexImageSource, std::string("a.jpg"));
         const QImage backdrop = GuiFixture::background(1).copy(skin::toQRect(mw::previewArea));
         QVERIFY(sameOutside(test::grabImage(&preview), backdrop, preview.markArea()));
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -274,10 +275,21 @@ private Q_SLOTS:
                                                   : QByteArray();
         };
 
+        // The caption and "Ready" keep their words; the title's tooltip says the mode is on.
+        q.window->setStatus("Ready");
+        const QString caption = q.window->windowTitle();
+        auto* title = q.window->findChild<QLabel*>("Label2");
+        QVERIFY(title);
+        QVERIFY(title->toolTip().isEmpty());
+
         QTest::keyClick(q.window.get(), Qt::Key_1, Qt::AltModifier);
         QVERIFY(pressed.wait());
         QVERIFY(q.window->session().settings.automatedMode);
         QCOMPARE(savedMode(), QByteArray("True"));
+        QCOMPARE(q.window->windowTitle(), caption);
+        QCOMPARE(q.window->titleText(), caption);
+        QCOMPARE(q.window->status(), QString("Ready"));
+        QVERIFY2(title->toolTip().contains("automated mode is on"), qPrintable(title->toolTip()));
 
         q.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(q.window.get()));
@@ -285,6 +297,7 @@ private Q_SLOTS:
         QVERIFY(pressed.wait());
         QVERIFY(!q.window->session().settings.automatedMode);
         QCOMPARE(savedMode(), QByteArray("False"));
+        QVERIFY(title->toolTip().isEmpty());
 
         QCOMPARE(boxes.shown().size(), 2);
         QCOMPARE(boxes.shown()[0].text, QStringLiteral("Fully automated mode turned on."));

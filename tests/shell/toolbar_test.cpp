@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "album/album_session.h"
 #include "shell/album_details.h"
@@ -60,28 +62,54 @@ class ToolbarTest : public QObject {
 private Q_SLOTS:
     void initTestCase() { test::useProgramLook(); }
 
+    // The hint is the command's name alone; the button's tooltip adds its shortcut.
     void hintFollowsTheCellUnderThePointer_data() {
         QTest::addColumn<double>("x");
         QTest::addColumn<int>("cell");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("0") << 0.0 << 0 << "Create Photo Album (Ctrl+M)";
-        QTest::newRow("25, a half to the even cell") << 25.0 << 0 << "Create Photo Album (Ctrl+M)";
-        QTest::newRow("26") << 26.0 << 1 << "Create Thumbnails (Ctrl+T)";
-        QTest::newRow("49") << 49.0 << 1 << "Create Thumbnails (Ctrl+T)";
-        QTest::newRow("50") << 50.0 << 2 << "Create Album Index (Ctrl+I)";
-        QTest::newRow("75") << 75.0 << 2 << "Create Album Index (Ctrl+I)";
-        QTest::newRow("76") << 76.0 << 3 << "Change Settings and Options (Ctrl+O)";
-        QTest::newRow("100") << 100.0 << 4 << "Change Interface Skin (Ctrl+K)";
-        QTest::newRow("125") << 125.0 << 4 << "Change Interface Skin (Ctrl+K)";
-        QTest::newRow("126") << 126.0 << 5 << "Ready";
-        QTest::newRow("129") << 129.0 << 5 << "Ready";
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("0") << 0.0 << 0 << "Create Photo Album"
+                           << "Create Photo Album (Ctrl+M)";
+        QTest::newRow("25, a half to the even cell") << 25.0 << 0 << "Create Photo Album"
+                                                     << "Create Photo Album (Ctrl+M)";
+        QTest::newRow("26") << 26.0 << 1 << "Create Thumbnails"
+                            << "Create Thumbnails (Ctrl+T)";
+        QTest::newRow("49") << 49.0 << 1 << "Create Thumbnails"
+                            << "Create Thumbnails (Ctrl+T)";
+        QTest::newRow("50") << 50.0 << 2 << "Create Album Index"
+                            << "Create Album Index (Ctrl+I)";
+        QTest::newRow("75") << 75.0 << 2 << "Create Album Index"
+                            << "Create Album Index (Ctrl+I)";
+        QTest::newRow("76") << 76.0 << 3 << "Change Settings and Options"
+                            << "Change Settings and Options (Ctrl+O)";
+        QTest::newRow("100") << 100.0 << 4 << "Change Interface Skin"
+                             << "Change Interface Skin (Ctrl+K)";
+        QTest::newRow("125") << 125.0 << 4 << "Change Interface Skin"
+                             << "Change Interface Skin (Ctrl+K)";
+        QTest::newRow("126") << 126.0 << 5 << "Ready"
+                             << "";
+        QTest::newRow("129") << 129.0 << 5 << "Ready"
+                             << "";
     }
     void hintFollowsTheCellUnderThePointer() {
         QFETCH(double, x);
         QFETCH(int, cell);
         QFETCH(QString, hint);
+        QFETCH(QString, tip);
         QCOMPARE(shell::Toolbar::cellAt(x), cell);
         QCOMPARE(shell::Toolbar::hintFor(cell), hint);
+        QCOMPARE(shell::Toolbar::toolTipFor(cell), tip);
+    }
+
+    void theTooltipNamesTheButtonUnderThePointer() {
+        GuiFixture fixture;
+        auto window = fixture.openWindow();
+        QVERIFY(window);
+        auto& toolbar = window->toolbar();
+        QHelpEvent help(QEvent::ToolTip, QPoint(30, 10), toolbar.mapToGlobal(QPoint(30, 10)));
+        QApplication::sendEvent(&toolbar, &help);
+        QCOMPARE(QToolTip::text(), QString("Create Thumbnails (Ctrl+T)"));
+        QToolTip::hideText();
     }
 
     // Tab reaches the toolbar and walks its five buttons; Space runs the focused one, and each
@@ -97,7 +125,7 @@ private Q_SLOTS:
         QSignalSpy requests(&toolbar, &shell::Toolbar::commandRequested);
         toolbar.setFocus(Qt::TabFocusReason);
         QCOMPARE(toolbar.focusedButton(), 0);
-        QCOMPARE(window->status(), QString("Create Photo Album (Ctrl+M)"));
+        QCOMPARE(window->status(), QString("Create Photo Album"));
         for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(toolbar.hasFocus());
         QCOMPARE(toolbar.focusedButton(), 3);
@@ -133,9 +161,9 @@ private Q_SLOTS:
         auto& toolbar = window->toolbar();
         window->setStatus("Photo information found.");
         toolbar.setFocus(Qt::BacktabFocusReason);
-        QCOMPARE(window->status(), QString("Change Interface Skin (Ctrl+K)"));
+        QCOMPARE(window->status(), QString("Change Interface Skin"));
         QTest::keyClick(&toolbar, Qt::Key_Left);
-        QCOMPARE(window->status(), QString("Change Settings and Options (Ctrl+O)"));
+        QCOMPARE(window->status(), QString("Change Settings and Options"));
         QWidget* title = window->details().titleBox();
         title->setFocus(Qt::MouseFocusReason);
         QCOMPARE(window->status(), QString("Photo information found."));
@@ -149,9 +177,9 @@ private Q_SLOTS:
         QVERIFY(window);
         const QPoint toolbar(mw::toolbar.x, mw::toolbar.y + 10);
         test::hover(window.get(), toolbar + QPoint(25, 0));
-        QCOMPARE(window->status(), QString("Create Photo Album (Ctrl+M)"));
+        QCOMPARE(window->status(), QString("Create Photo Album"));
         test::hover(window.get(), toolbar + QPoint(50, 0));
-        QCOMPARE(window->status(), QString("Create Album Index (Ctrl+I)"));
+        QCOMPARE(window->status(), QString("Create Album Index"));
         test::hover(window.get(), toolbar + QPoint(126, 0));
         QCOMPARE(window->status(), QString("Ready"));
         test::hover(window.get(), toolbar + QPoint(100, 0));

@@ -173,6 +173,31 @@ private Q_SLOTS:
         QVERIFY2(needed.height() <= area.height(), qPrintable(QString::number(needed.height())));
     }
 
+    // Names too long even for the smallest font: the path is shortened in its middle, never the
+    // question at the end, which always shows whole; the whole message is in the tooltip.
+    void theQuestionIsNeverCutOff() {
+        GuiFixture fixture;
+        skin::SkinnedMessageBox box(fixture.skinFolder("~Default"));
+        const QString path = "/" + QString(70, 'c') + "/Album/" + QString(120, 'f') + ".htm";
+        box.setText("Your photo album has been created:\n" + path +
+                    "\n\n12 pictures failed. 3 movies play only outside a browser; the options can make "
+                    "copies.\n\nWould you like to view it now?");
+        const QString shown = box.shownText();
+        QVERIFY2(shown.endsWith("\n\nWould you like to view it now?"), qPrintable(shown));
+        const QString shownPath = shown.split('\n').value(1);
+        QVERIFY2(
+            shownPath.startsWith("/ccc") && shownPath.endsWith("ff.htm") && shownPath.contains(QChar(0x2026)),
+            qPrintable(shownPath));
+        QCOMPARE(box.toolTip(), box.text());
+        const QRect area = skin::toQRect(mb::messageLabel);
+        QImage scratch(1, 1, QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        painter.setFont(box.messageFont());
+        const QRectF needed = painter.boundingRect(QRectF(0, 0, area.width(), 1000), shown,
+                                                   skin::SkinnedMessageBox::messageOption());
+        QVERIFY2(needed.height() <= area.height(), qPrintable(QString::number(needed.height())));
+    }
+
     void dragByTheBackgroundMovesTheBox() {
         GuiFixture fixture;
         skin::SkinnedMessageBox box(fixture.skinFolder("~Default"));
