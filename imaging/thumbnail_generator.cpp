@@ -17,6 +17,7 @@
 #include "imaging/movie_poster.h"
 #include "imaging/movie_remux.h"
 #include "imaging/movie_transcoder.h"
+#include "imaging/photo_metadata.h"
 #include "imaging/picture_batch.h"
 #include "imaging/thumbnail_maker.h"
 
@@ -264,12 +265,27 @@ private:
         int outsideBrowser = 0;
         double outsideSeconds = 0;
         for (const ThumbnailJob::WebMovie& movie : m_job.webMovies) {
+            // A motion photo's movie is taken out of it first, into a file that is never put in place.
+            std::unique_ptr<core::StagedFile> carried;
+            if (movie.embedded) {
+                auto staged = stageEmbeddedMovie(movie.source, *movie.embedded, movie.target);
+                if (!staged) {
+                    m_host.pictureFailed(movie.source, staged.error());
+                    m_result.noteFailure(fileName(movie.source), staged.error());
+                    continue;
+                }
+                carried = std::move(*staged);
+            }
+            const std::string& source = carried ? carried->path() : movie.source;
             MovieFacts facts;
-            if (const auto file = MovieFile::open(movie.source))
+            if (const auto file = MovieFile::open(source))
                 facts = (*file)->facts();
             else
                 continue;  // its thumbnail step has said what is wrong with it
-            if (facts.link == MovieLink::BrowserCopy && !m_job.browserCopies) {
+            // A movie taken out of a photo is copied into a fresh MP4 even when a browser plays it:
+            // a copy keeps none of the container's metadata, so none of the place it was taken.
+            if (carried && facts.link == MovieLink::Original) facts.link = MovieLink::Remux;
+            if (facts.link == MovieLink::BrowserCopy && !m_job.browserCopies && !movie.motion) {
                 ++outsideBrowser;
                 const double share4k = double(facts.width) * facts.height / (3840.0 * 2160.0);
                 outsideSeconds += facts.seconds * std::max(0.1, share4k);
@@ -282,10 +298,10 @@ private:
             const std::optional<std::string> error =
                 runMovieWork(label, [&](const MovieProgress& progress, const std::atomic<bool>* cancel) {
                     if (remux) {
-                        const auto done = remuxMovie(movie.source, movie.target, progress, cancel);
+                        const auto done = remuxMovie(source, movie.target, progress, cancel);
                         return done ? std::string() : done.error();
                     }
-                    const auto done = makeBrowserCopy(movie.source, movie.target, progress, cancel);
+                    const auto done = makeBrowserCopy(source, movie.target, progress, cancel);
                     return done ? std::string() : done.error();
                 });
             if (!error) return false;
