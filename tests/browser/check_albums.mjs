@@ -331,7 +331,9 @@ async function checkMotion(page, label, cells) {
     await page.waitForFunction(() => document.querySelector('.qlb img.qlb-img').complete);
     const badge = await page.isVisible('.qlb .qlb-live');
     check(badge, `${label}: ${name} shows no motion badge in the viewer`);
-    await page.hover('.qlb img.qlb-img');
+    // Clear of the badge on its top left corner, which the fixtures' small pictures fill.
+    const box = await page.locator('.qlb img.qlb-img').boundingBox();
+    await page.mouse.move(box.x + box.width - 3, box.y + box.height - 3);
     check(await motionPlaying(page), `${label}: hovering ${name} does not play its motion`);
     await page.mouse.move(2, 2);
     check(await page.$eval('.qlb .qlb-motion', (v) => v.hidden), `${label}: ${name}'s motion goes on after the mouse left`);
