@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 #include <filesystem>
 #include <utility>
@@ -55,9 +58,15 @@ protected:
         fs::create_directories(folder());
         const std::string data = QUILLABY_TEST_DATA;
         const std::vector<std::pair<std::string, std::string>> files = {
-            {"whole.jpg", "IMG_0500.JPG"},     {"hevc-aac.mov", "IMG_0500.MOV"},
-            {"whole.jpg", "IMG_0600.JPG"},     {"black-start.mp4", "IMG_0600.MP4"},
-            {"motion-photo.jpg", "PXL_1.jpg"}, {"gps.jpg", "where.jpg"},
+            {"whole.jpg", "IMG_0500.JPG"},
+            {"hevc-aac.mov", "IMG_0500.MOV"},
+            {"whole.jpg", "IMG_0600.JPG"},
+            {"black-start.mp4", "IMG_0600.MP4"},
+            {"motion-photo.jpg", "PXL_1.jpg"},
+            {"gps.jpg", "where.jpg"},
+            // Five seconds, but tied to its still by Apple's content identifier.
+            {"live-identified.jpg", "IMG_0700.JPG"},
+            {"live-identified.mov", "IMG_0700.MOV"},
         };
         for (const auto& [from, to] : files) fs::copy_file(data + "/" + from, folder() + "/" + to);
     }
@@ -90,11 +99,12 @@ TEST_F(LiveAlbum, AStillAndItsMotionAreOneItem) {
          {R"(<a href="../Live/IMG_0500.JPG" data-motion="../Live/index/web/IMG_0500.MOV.mp4"><img )",
           R"(<a class="motion" href="../Live/index/web/IMG_0500.MOV.mp4" title=)",
           R"(<a href="../Live/PXL_1.jpg" data-motion="../Live/index/web/PXL_1.jpg.mp4"><img )",
+          R"(<a href="../Live/IMG_0700.JPG" data-motion="../Live/index/web/IMG_0700.MOV.mp4"><img )",
           R"(<a href="../Live/IMG_0600.JPG"><img )", R"(<a href="../Live/IMG_0600.MP4" data-movie><img )"})
         EXPECT_NE(html.find(cell), std::string::npos) << cell << "\n" << html;
     EXPECT_EQ(html.find("IMG_0500.MOV\""), std::string::npos) << "the motion has a cell of its own";
     EXPECT_FALSE(test::exists(folder() + "/index/IMG_0500.MOV.jpg"));
-    EXPECT_NE(html.find("5 images, created with"), std::string::npos);
+    EXPECT_NE(html.find("6 images, created with"), std::string::npos);
 
     const auto copy = imaging::MovieFile::open(folder() + "/index/web/IMG_0500.MOV.mp4");
     ASSERT_TRUE(copy) << copy.error();
@@ -104,7 +114,7 @@ TEST_F(LiveAlbum, AStillAndItsMotionAreOneItem) {
     ASSERT_TRUE(carried) << carried.error();
     EXPECT_EQ((*carried)->facts().link, imaging::MovieLink::Original);
     EXPECT_EQ(test::folderEntries(folder() + "/index/web"),
-              (std::vector<std::string>{"IMG_0500.MOV.mp4", "PXL_1.jpg.mp4"}));
+              (std::vector<std::string>{"IMG_0500.MOV.mp4", "IMG_0700.MOV.mp4", "PXL_1.jpg.mp4"}));
     EXPECT_EQ(readFile(folder() + "/PXL_1.jpg"),
               readFile(std::string(QUILLABY_TEST_DATA) + "/motion-photo.jpg"));
 }
@@ -120,12 +130,19 @@ TEST_F(LiveAlbum, LocationsAreToldAndNeverCopied) {
     EXPECT_NE(m_host.questions[0].find(note), std::string::npos) << m_host.questions[0];
     // The original keeps it; what the album made carries none.
     EXPECT_EQ(readFile(folder() + "/where.jpg"), readFile(std::string(QUILLABY_TEST_DATA) + "/gps.jpg"));
-    for (const std::string made : {"/index/where.jpg", "/index/web/IMG_0500.MOV.mp4"}) {
-        const auto read = imaging::readPhotoMetadata(folder() + made);
-        ASSERT_TRUE(read) << made;
-        EXPECT_FALSE(read->location) << made;
-    }
+    const auto thumbnail = imaging::readPhotoMetadata(folder() + "/index/where.jpg");
+    ASSERT_TRUE(thumbnail);
+    EXPECT_FALSE(thumbnail->location);
     EXPECT_EQ(readFile(folder() + "/index/where.jpg").find("Exif"), std::string::npos);
+    // The motion's copy keeps none of its movie's metadata: neither its place nor its identifier.
+    const auto copy = imaging::MovieFile::open(folder() + "/index/web/IMG_0700.MOV.mp4");
+    ASSERT_TRUE(copy) << copy.error();
+    const AVDictionaryEntry* tag = nullptr;
+    while ((tag = av_dict_get((*copy)->format()->metadata, "", tag, AV_DICT_IGNORE_SUFFIX)))
+        EXPECT_EQ(std::string(tag->key).find("location"), std::string::npos) << tag->key << "=" << tag->value;
+    EXPECT_EQ(imaging::movieContentIdentifier(**copy), "");
+    EXPECT_EQ(readFile(folder() + "/IMG_0700.MOV"),
+              readFile(std::string(QUILLABY_TEST_DATA) + "/live-identified.mov"));
 }
 
 TEST_F(LiveAlbum, TheClassicKindsPairNothing) {

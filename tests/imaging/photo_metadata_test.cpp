@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "imaging/movie_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace quillaby::imaging {
@@ -112,11 +113,19 @@ TEST(PhotoMetadataTest, ReadsWhatAPhotoCarries) {
     EXPECT_TRUE(located->location);
     EXPECT_FALSE(located->movie);
 
+    const auto identified = readPhotoMetadata(fixture("live-identified.jpg"));
+    ASSERT_TRUE(identified) << identified.error();
+    EXPECT_EQ(identified->contentIdentifier, "5C1F0A3E-LIVE-0700");
+    const auto movie = MovieFile::open(fixture("live-identified.mov"));
+    ASSERT_TRUE(movie) << movie.error();
+    EXPECT_EQ(movieContentIdentifier(**movie), "5C1F0A3E-LIVE-0700");
+
     for (const char* plain : {"whole.jpg", "heic-with-thumbnail.heic", "quadrants.webp", "truncated.gif"}) {
         const auto read = readPhotoMetadata(fixture(plain));
         ASSERT_TRUE(read) << plain << ": " << read.error();
         EXPECT_FALSE(read->location) << plain;
         EXPECT_FALSE(read->movie) << plain;
+        EXPECT_EQ(read->contentIdentifier, "") << plain;
     }
 }
 
