@@ -4,6 +4,7 @@ extern "C" {
 }
 
 #include <filesystem>
+#include <map>
 #include <utility>
 
 #include "album/album_compiler.h"
@@ -74,13 +75,24 @@ protected:
     std::string folder() const { return m_temp.path() + "/Photos/Live"; }
     std::string page() const { return m_temp.path() + "/Photos/Album/Live.htm"; }
 
-    AlbumResult compile(bool newKinds = true, bool automated = true) {
+    AlbumResult compile(bool newKinds = true, bool automated = true, bool update = false) {
         AlbumSession session(m_app);
         session.settings.automatedMode = automated;
         session.settings.newKinds = newKinds;
         session.settings.movieCopies = false;  // a motion's copy is made all the same
         EXPECT_TRUE(session.openFolder(folder(), m_host));
-        return compileAlbum(albumJob(session), m_host);
+        AlbumJob job = albumJob(session);
+        job.keepCurrentThumbnails = update;
+        return compileAlbum(job, m_host);
+    }
+
+    // Every file the album made beside the photos, with its modification time.
+    std::map<std::string, long long> madeFiles() const {
+        std::map<std::string, long long> found;
+        for (const auto& entry : fs::recursive_directory_iterator(folder() + "/index"))
+            if (entry.is_regular_file())
+                found[entry.path().string()] = entry.last_write_time().time_since_epoch().count();
+        return found;
     }
 
     TempFolder m_temp;
@@ -117,6 +129,16 @@ TEST_F(LiveAlbum, AStillAndItsMotionAreOneItem) {
               (std::vector<std::string>{"IMG_0500.MOV.mp4", "IMG_0700.MOV.mp4", "PXL_1.jpg.mp4"}));
     EXPECT_EQ(readFile(folder() + "/PXL_1.jpg"),
               readFile(std::string(QUILLABY_TEST_DATA) + "/motion-photo.jpg"));
+}
+
+TEST_F(LiveAlbum, ASecondUpdateMakesNoMotionAgain) {
+    ASSERT_TRUE(compile().completed());
+    const auto first = madeFiles();
+    const AlbumResult again = compile(true, true, true);
+    ASSERT_TRUE(again.completed()) << again.reason;
+    EXPECT_EQ(again.thumbnailsMade, 0);
+    EXPECT_EQ(madeFiles(), first);
+    EXPECT_NE(readFile(page()).find(R"(data-motion="../Live/index/web/PXL_1.jpg.mp4")"), std::string::npos);
 }
 
 TEST_F(LiveAlbum, LocationsAreToldAndNeverCopied) {

@@ -271,6 +271,8 @@
         source = link && link.getAttribute('data-motion');
         badge.hidden = !source;
         picture.classList.toggle('qlb-has-motion', !!source);
+        // A held mouse button would otherwise start dragging the picture away.
+        picture.draggable = !source;
         if (source) {
           video.preload = 'metadata';
           video.src = source;
