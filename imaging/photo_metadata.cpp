@@ -22,6 +22,7 @@ namespace quillaby::imaging {
 namespace {
 
 constexpr std::string_view kExifPrefix{"Exif\0\0", 6};
+constexpr size_t kMaxExifBytes = size_t{1} << 20;
 constexpr std::string_view kXmpPrefix{"http://ns.adobe.com/xap/1.0/\0", 29};
 
 // The value of an XMP property, written as an attribute (name="value") or as an element
@@ -146,7 +147,10 @@ core::Result<PhotoMetadata> readHeif(const std::string& path) {
     heif_item_id ids[4];
     const int count = heif_image_handle_get_list_of_metadata_block_IDs(primary.get(), "Exif", ids, 4);
     for (int i = 0; i < count; ++i) {
-        std::vector<unsigned char> exif(heif_image_handle_get_metadata_size(primary.get(), ids[i]));
+        // A real block is a few kilobytes; the size is only the file's claim.
+        const size_t claimed = heif_image_handle_get_metadata_size(primary.get(), ids[i]);
+        if (claimed > kMaxExifBytes) continue;
+        std::vector<unsigned char> exif(claimed);
         if (exif.size() < 4 ||
             heif_image_handle_get_metadata(primary.get(), ids[i], exif.data()).code != heif_error_Ok)
             continue;
