@@ -343,6 +343,10 @@ async function checkMotion(page, label, cells) {
       await page.dispatchEvent(target, 'pointerup', { pointerType: 'touch', isPrimary: true, button: 0 });
       check(await page.$eval('.qlb .qlb-motion', (v) => v.hidden), `${label}: ${name}'s motion goes on after letting go`);
     }
+    // From the keyboard: the badge is a button in the viewer's round of focus.
+    await page.focus('.qlb .qlb-live');
+    await page.keyboard.press('Space');
+    check(await motionPlaying(page), `${label}: the space bar on ${name}'s badge does not play its motion`);
     await page.keyboard.press('Escape');
   }
   // The badge on the page opens the viewer playing the motion.

@@ -63,7 +63,7 @@
     showDuration(movie, caption);
     var next = button('qlb-next', 'Next photo', '\u203A', overlay);
     var close = button('qlb-close', 'Close (Esc)', '\u00D7', overlay);
-    var buttons = [close, prev, next];
+    var buttons = [close, prev, next, motion.badge];
 
     var current = -1;
     var opener = null;
@@ -158,8 +158,8 @@
         case 'Escape': shut(); break;
         case 'ArrowLeft': case 'ArrowUp': case 'PageUp': show(current - 1); break;
         case ' ':
-          // The space bar plays and pauses a movie, as in its own controls.
-          if (!movie.hidden) return;
+          // The space bar plays and pauses a movie, as in its own controls, and a live photo's motion.
+          if (!movie.hidden || document.activeElement === motion.badge) return;
           show(current + 1);
           break;
         case 'ArrowRight': case 'ArrowDown': case 'PageDown': show(current + 1); break;
@@ -282,6 +282,7 @@
         }
       },
       playOnce: play,
+      badge: badge,
     };
   }
 
