@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "album/album_index_compiler.h"
+#include "album/album_layout.h"
 #include "album/album_style.h"
 #include "album/album_thumbnails.h"
 #include "album/folder_date_title.h"
@@ -14,12 +15,12 @@
 #include "album/page_writer.h"
 #include "album/photo_info.h"
 #include "album/style_resources.h"
-#include "album/workspace.h"
 #include "core/atomic_file.h"
 #include "core/file_kinds.h"
+#include "core/file_system.h"
 #include "core/progress_percent.h"
-#include "imaging/movie_file.h"
 #include "imaging/thumbnail_freshness.h"
+#include "movies/movie_file.h"
 
 namespace quillaby::album {
 
@@ -31,9 +32,7 @@ constexpr const char* kNoImagesMessage =
 
 // The box of a movie or of a photo without thumbnail: thumbnailSize wide, the height of a
 // 648 x 488 landscape photo at that width, cut to whole pixels.
-imaging::PixelSize defaultThumbnailBox(int thumbnailSize) {
-    return {thumbnailSize, thumbnailSize * 488 / 648};
-}
+core::PixelSize defaultThumbnailBox(int thumbnailSize) { return {thumbnailSize, thumbnailSize * 488 / 648}; }
 
 // What a cell links for a photo or movie of the newer kinds: the copy made for browsers when
 // there is a current one, else the original; and whether a browser plays the movie linked.
@@ -60,8 +59,8 @@ CellLink cellLink(const AlbumLayout& layout, const std::string& name, const std:
         return link;
     }
     // Only the header is read: what the container says of its streams.
-    if (const auto movie = imaging::MovieFile::open(source))
-        link.playableMovie = (*movie)->facts().link == imaging::MovieLink::Original;
+    if (const auto movie = movies::MovieFile::open(source))
+        link.playableMovie = (*movie)->facts().link == movies::MovieLink::Original;
     return link;
 }
 
@@ -85,7 +84,7 @@ private:
 std::optional<std::string> AlbumPage::prepare() {
     if (const core::Status written = writePhotoInfo(m_job.layout.infoFile, m_job.details); !written)
         return written.error();
-    if (const core::Status made = ensureFolder(m_collection.albumFolder); !made) return made.error();
+    if (const core::Status made = core::ensureFolder(m_collection.albumFolder); !made) return made.error();
     return std::nullopt;
 }
 
@@ -94,17 +93,17 @@ std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
     const std::string linkPrefix = "../" + htmlNameLink(layout.folderName) + "/";
     const size_t photoCount = m_job.photos.size();
     const size_t total = cellCount();
-    const imaging::PixelSize defaultBox = defaultThumbnailBox(m_job.settings.thumbnailSize);
+    const core::PixelSize defaultBox = defaultThumbnailBox(m_job.settings.thumbnailSize);
     for (size_t i = 0; i < total; ++i) {
         const bool isPhoto = i < photoCount;
         const std::string& name = isPhoto ? m_job.photos[i] : m_job.movies[i - photoCount];
 
         // Movies get the default box, their thumbnail not looked at, unless it is a poster frame.
-        imaging::PixelSize box = defaultBox;
+        core::PixelSize box = defaultBox;
         const core::FileKind* kind = core::kindOfName(name);
         if (isPhoto || (kind && kind->reader == core::Reader::MovieFrame)) {
             const std::string thumbnail = thumbnailPath(layout, name);
-            if (fileExists(thumbnail)) {
+            if (core::fileExists(thumbnail)) {
                 const auto size = imaging::readImageSize(thumbnail);
                 if (!size) return core::JobResult::stopped("The thumbnail " + thumbnail + " cannot be read.");
                 box = *size;

@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "album/album_layout.h"
 #include "album/album_style.h"
 #include "album/folder_date_title.h"
 #include "album/html_names.h"
 #include "album/page_writer.h"
 #include "album/photo_info.h"
 #include "album/style_resources.h"
-#include "album/workspace.h"
 #include "core/atomic_file.h"
 #include "core/file_lock.h"
+#include "core/file_system.h"
 #include "core/progress_percent.h"
 #include "imaging/image_size.h"
 
@@ -42,7 +43,7 @@ core::Result<PhotoInfo> indexDetails(const AlbumLayout::Collection& collection,
         return details;
     }
     PhotoInfo details = **info;
-    details.stylePath = resolveIgnoringCase(recordedStylePath(details.stylePath, applicationFolder));
+    details.stylePath = core::resolveIgnoringCase(recordedStylePath(details.stylePath, applicationFolder));
     return details;
 }
 
@@ -56,16 +57,16 @@ public:
     core::Result<PictureCell> cell(const std::string& pageName);
 
 private:
-    core::Result<imaging::PixelSize> indexImageBox(const std::string& indexImage);
+    core::Result<core::PixelSize> indexImageBox(const std::string& indexImage);
 
     const AlbumLayout::Collection& m_collection;
     std::string m_applicationFolder;
     core::JobHost& m_host;
-    std::optional<imaging::PixelSize> m_noImageBox;
+    std::optional<core::PixelSize> m_noImageBox;
 };
 
-core::Result<imaging::PixelSize> IndexCells::indexImageBox(const std::string& indexImage) {
-    if (fileExists(indexImage)) {
+core::Result<core::PixelSize> IndexCells::indexImageBox(const std::string& indexImage) {
+    if (core::fileExists(indexImage)) {
         auto size = imaging::readImageSize(indexImage);
         if (!size) return core::Failure{"The index image " + indexImage + " cannot be read."};
         return *size;
@@ -124,7 +125,7 @@ core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host, Aban
     // Held from the listing until the page is written: a sibling run that lists in between would
     // write a page without this run's album, or this run one without the sibling's.
     std::optional<core::FileLock> lock;
-    if (folderExists(albumFolder)) {
+    if (core::folderExists(albumFolder)) {
         bool cancelled = false;
         auto taken =
             core::FileLock::acquire(collection->lockFile, core::FileLock::AtRelease::RemoveFile, [&] {
@@ -137,7 +138,7 @@ core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host, Aban
         if (!taken) return core::JobResult::stopped(taken.error());
         lock.emplace(std::move(taken).value());
     }
-    const auto listing = listFiles(albumFolder, kStylePatterns);
+    const auto listing = core::listFiles(albumFolder, kStylePatterns);
     if (!listing) return core::JobResult::stopped("There is no album to index yet. " + listing.error());
     const std::vector<std::string> albums = albumPages(*listing);
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "album/album_job.h"
-#include "album/workspace.h"
+#include "album/album_layout.h"
 #include "core/job_host.h"
 #include "core/job_result.h"
 

@@ -1,8 +1,8 @@
 #include "album/album_index_image.h"
 
+#include "album/album_layout.h"
 #include "album/index_image_source.h"
 #include "album/photo_info.h"
-#include "album/workspace.h"
 #include "imaging/index_image.h"
 
 namespace quillaby::album {

@@ -1,7 +1,8 @@
 #include "album/album_job.h"
 
+#include "album/album_layout.h"
 #include "album/album_session.h"
-#include "album/workspace.h"
+#include "core/file_system.h"
 
 namespace quillaby::album {
 
@@ -13,7 +14,7 @@ AlbumJob albumJob(const AlbumSession& session) {
     job.photos = session.photos();
     if (!session.currentPath().empty()) {
         // A folder that cannot be listed has no movies to show; the photos were listed already.
-        auto movies = listFiles(session.currentPath(), moviePatterns(session.settings.newKinds));
+        auto movies = core::listFiles(session.currentPath(), moviePatterns(session.settings.newKinds));
         if (movies) job.movies = std::move(*movies);
     }
     job.details = {session.title, session.description, session.indexImageSource, session.selectedStylePath()};

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "album/album_layout.h"
 #include "album/live_photos.h"
 #include "album/photo_info.h"
 #include "album/settings.h"
-#include "album/workspace.h"
 #include "core/job_host.h"
 #include "core/job_result.h"
 

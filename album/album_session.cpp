@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "album/album_layout.h"
 #include "album/album_style.h"
 #include "album/index_image_source.h"
 #include "album/photo_info.h"
-#include "album/workspace.h"
+#include "core/file_system.h"
 
 namespace quillaby::album {
 
@@ -45,7 +46,7 @@ std::string AlbumSession::selectedStylePath() const {
 
 bool AlbumSession::openFolder(const std::string& path, core::JobHost& host) {
     const std::string folder = normalFolderPath(path);
-    auto listing = listFiles(folder, photoPatterns(settings.newKinds));
+    auto listing = core::listFiles(folder, photoPatterns(settings.newKinds));
     if (!listing) return false;
 
     m_currentPath = folder;

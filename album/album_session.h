@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "album/album_layout.h"
 #include "album/settings.h"
 #include "album/style_catalogue.h"
-#include "album/workspace.h"
 #include "core/job_host.h"
 
 namespace quillaby::album {

@@ -1,7 +1,8 @@
 #include "album/album_style.h"
 
-#include "album/workspace.h"
+#include "album/album_layout.h"
 #include "core/atomic_file.h"
+#include "core/file_system.h"
 
 namespace quillaby::album {
 
@@ -56,7 +57,7 @@ core::Result<AlbumStyle> readAlbumStyle(const std::string& stylePath, const std:
     // Far beyond any page design; a larger file is not a style.
     constexpr size_t kMaxStyleBytes = size_t{16} << 20;
     const std::string path =
-        (stylePath.empty() || !fileExists(stylePath)) ? defaultStylePath(applicationFolder) : stylePath;
+        (stylePath.empty() || !core::fileExists(stylePath)) ? defaultStylePath(applicationFolder) : stylePath;
     core::Result<std::string> bytes = core::readSmallFile(path, kMaxStyleBytes);
     if (!bytes) return core::Failure{"The album style cannot be read. " + bytes.error()};
     const auto text = joinStyleLines(*bytes);

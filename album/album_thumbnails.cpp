@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "album/album_layout.h"
 #include "album/current_thumbnails.h"
 #include "album/index_image_source.h"
-#include "album/workspace.h"
 #include "core/file_kinds.h"
 #include "imaging/index_image.h"
 #include "imaging/thumbnail_freshness.h"
@@ -30,7 +30,7 @@ void addMotionCopies(const AlbumJob& job, imaging::ThumbnailJob& thumbnails) {
         const std::string& named = live.movie.empty() ? live.photo : live.movie;
         const std::string source = job.imageFolder + named;
         const std::string target = webMoviePath(job.layout, named);
-        if (live.link == imaging::MovieLink::Original && !live.embedded) continue;
+        if (live.link == movies::MovieLink::Original && !live.embedded) continue;
         if (imaging::isMovieCopyCurrent(target, source)) continue;
         thumbnails.webMovies.push_back({named, source, target, true, live.embedded});
     }

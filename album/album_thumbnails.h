@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "album/album_job.h"
-#include "album/workspace.h"
+#include "album/album_layout.h"
 #include "imaging/thumbnail_generator.h"
 
 namespace quillaby::album {

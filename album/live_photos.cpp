@@ -49,7 +49,7 @@ AlbumJob withPhotoFacts(const AlbumJob& requested) {
         if (!metadata->movie || !pair) continue;
         // Its own movie comes first: a still that carries one is paired with no other.
         live[i] = true;
-        job.photoFacts.live.push_back({job.photos[i], "", metadata->movie, imaging::MovieLink::BrowserCopy});
+        job.photoFacts.live.push_back({job.photos[i], "", metadata->movie, movies::MovieLink::BrowserCopy});
     }
 
     if (!pair) return job;
@@ -58,7 +58,7 @@ AlbumJob withPhotoFacts(const AlbumJob& requested) {
         const auto still = stillOf(movie, job.photos);
         if (still && !live[*still]) {
             // Only the header is read: the duration and what a browser makes of the picture.
-            const auto file = imaging::MovieFile::open(job.imageFolder + movie);
+            const auto file = movies::MovieFile::open(job.imageFolder + movie);
             const double seconds = file ? (*file)->facts().seconds : 0;
             const bool shared = file && !identifiers[*still].empty() &&
                                 imaging::movieContentIdentifier(**file) == identifiers[*still];
@@ -83,7 +83,7 @@ const LivePhoto* livePhotoOf(const PhotoFacts& facts, const std::string& photo) 
 }
 
 std::string motionLink(const AlbumLayout& layout, const LivePhoto& live) {
-    if (!live.movie.empty() && live.link == imaging::MovieLink::Original) return htmlNameLink(live.movie);
+    if (!live.movie.empty() && live.link == movies::MovieLink::Original) return htmlNameLink(live.movie);
     const std::string& named = live.movie.empty() ? live.photo : live.movie;
     if (!imaging::isMovieCopyCurrent(webMoviePath(layout, named), layout.imageFolder + named)) return {};
     return webMovieLink(layout, htmlNameLink(named));

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "album/workspace.h"
-#include "imaging/movie_file.h"
+#include "album/album_layout.h"
 #include "imaging/photo_metadata.h"
+#include "movies/movie_file.h"
 
 namespace quillaby::album {
 
@@ -29,7 +29,7 @@ struct LivePhoto {
     std::string photo;  // the still's name
     std::string movie;  // the paired movie's name; empty when the still carries its movie
     std::optional<imaging::EmbeddedMovie> embedded;
-    imaging::MovieLink link = imaging::MovieLink::Original;  // what a browser makes of the movie
+    movies::MovieLink link = movies::MovieLink::Original;  // what a browser makes of the movie
 };
 
 // What a job knows of its photos besides their names.

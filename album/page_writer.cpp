@@ -1,7 +1,7 @@
 #include "album/page_writer.h"
 
+#include "album/album_layout.h"
 #include "album/html_names.h"
-#include "album/workspace.h"
 
 namespace quillaby::album {
 

@@ -21,7 +21,7 @@ struct PictureCell {
     std::string href;
     std::string src;
     std::string alt;  // text form
-    imaging::PixelSize box;
+    core::PixelSize box;
     std::string caption;  // as it goes into the page
     // The photo or movie itself when href links a copy made for browsers (link form; written
     // as a small download link beside the picture); empty when href is the original.

@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
+#include "album/album_layout.h"
 #include "album/folder_date_title.h"
 #include "album/html_names.h"
-#include "album/workspace.h"
 #include "core/atomic_file.h"
 
 namespace quillaby::album {

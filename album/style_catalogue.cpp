@@ -1,7 +1,8 @@
 #include "album/style_catalogue.h"
 
+#include "album/album_layout.h"
 #include "album/album_style.h"
-#include "album/workspace.h"
+#include "core/file_system.h"
 
 namespace quillaby::album {
 
@@ -11,7 +12,7 @@ namespace {
 // that does not exist gives no entries.
 std::vector<StyleEntry> stylesIn(const std::string& folder) {
     std::vector<StyleEntry> entries;
-    const auto listing = listFiles(folder, kStylePatterns);
+    const auto listing = core::listFiles(folder, kStylePatterns);
     if (!listing) return entries;
     for (const std::string& file : *listing) {
         const size_t dot = file.rfind('.');

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "album/workspace.h"
+#include "album/album_layout.h"
 
 namespace quillaby::album {
 

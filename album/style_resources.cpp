@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "album/workspace.h"
+#include "album/album_layout.h"
 #include "core/atomic_file.h"
+#include "core/file_system.h"
 #include "core/system_error.h"
 
 namespace quillaby::album {
@@ -35,7 +36,7 @@ std::string sourceInside(const std::string& folder, const std::string& name) {
     if (S_ISREG(entry.st_mode)) return path;
     if (!S_ISLNK(entry.st_mode)) return {};
     const std::string target = realPath(path);
-    if (!target.starts_with(folder + "/") || !fileExists(target)) return {};
+    if (!target.starts_with(folder + "/") || !core::fileExists(target)) return {};
     return target;
 }
 
@@ -55,12 +56,13 @@ core::JobResult copyStyleResources(const std::string& resourceFolder, const std:
     }
     if (!S_ISDIR(folderInfo.st_mode)) return {};
     const std::string folder = realPath(named);
-    const auto sources = listAllFiles(named);
+    const auto sources = core::listAllFiles(named);
     if (folder.empty() || !sources)
         return core::JobResult::stopped(
             "The album style's resources cannot be copied. " +
             (sources ? core::systemError("Cannot read", named, errno) : sources.error()));
-    if (const core::Status made = ensureFolder(target); !made) return core::JobResult::stopped(made.error());
+    if (const core::Status made = core::ensureFolder(target); !made)
+        return core::JobResult::stopped(made.error());
     host.pumpEvents();
     std::string refused;
     size_t refusedCount = 0;

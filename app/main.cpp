@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "album/workspace.h"
+#include "album/album_layout.h"
 #include "imaging/vips_runtime.h"
-#include "shell/command_line_path.h"
+#include "services/command_line_path.h"
 #include "shell/session_end.h"
 #include "shell/startup.h"
 #include "skin/guide_window.h"
@@ -58,7 +58,7 @@ int main(int argc, char* argv[]) {
 
     // Bytes as the file system has them; empty when the working folder is gone.
     std::error_code workingFolderError;
-    quillaby::shell::Startup startup(applicationFolder, quillaby::shell::commandLineText(arguments),
+    quillaby::shell::Startup startup(applicationFolder, quillaby::services::commandLineText(arguments),
                                      std::filesystem::current_path(workingFolderError).string());
     if (!startup.run()) return 0;
     // The session's end closes the window like its close box: a running job stops, settings are saved.

@@ -12,12 +12,12 @@
 #include <ctime>
 #include <string>
 
-#include "imaging/movie_file.h"
-#include "imaging/movie_poster.h"
-#include "imaging/movie_remux.h"
-#include "imaging/movie_transcoder.h"
+#include "movies/movie_file.h"
+#include "movies/movie_poster.h"
+#include "movies/movie_remux.h"
+#include "movies/movie_transcoder.h"
 
-using namespace quillaby::imaging;
+using namespace quillaby::movies;
 
 namespace {
 

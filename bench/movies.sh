@@ -11,7 +11,7 @@
 set -euo pipefail
 BUILD=${1:-build}
 RUNS=${2:-5}
-TOOL=$BUILD/tests/imaging/movie_bench
+TOOL=$BUILD/tests/movies/movie_bench
 [ -x "$TOOL" ] || { echo "build movie_bench first: ninja -C $BUILD movie_bench" >&2; exit 1; }
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT

@@ -4,7 +4,7 @@
 #include <functional>
 #include <map>
 
-#include "album/workspace.h"
+#include "album/album_layout.h"
 
 namespace quillaby::cli {
 namespace {

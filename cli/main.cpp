@@ -12,16 +12,16 @@
 #include "album/album_compiler.h"
 #include "album/album_index_compiler.h"
 #include "album/album_job.h"
+#include "album/album_layout.h"
 #include "album/album_session.h"
 #include "album/album_thumbnails.h"
 #include "album/photo_info.h"
-#include "album/workspace.h"
 #include "cli/cli_options.h"
 #include "cli/queue_server.h"
 #include "cli/terminal_job_host.h"
 #include "imaging/vips_runtime.h"
-#include "shell/settings_file.h"
-#include "shell/settings_folder.h"
+#include "services/settings_file.h"
+#include "services/settings_folder.h"
 
 namespace fs = std::filesystem;
 using namespace quillaby;
@@ -35,9 +35,10 @@ constexpr int kExitUsage = 2;
 // Reads the GUI's settings file; only the settings matter here, never the window or the folder.
 album::Settings loadSettings(const std::string& applicationFolder) {
     album::Settings settings = album::defaultSettings(applicationFolder);
-    shell::SettingsFileListener ignoreWindow;
-    shell::loadSettingsFile(shell::settingsFilePath(shell::settingsFolder(applicationFolder), "quillaby"),
-                            settings, ignoreWindow);
+    services::SettingsFileListener ignoreWindow;
+    services::loadSettingsFile(
+        services::settingsFilePath(services::settingsFolder(applicationFolder), "quillaby"), settings,
+        ignoreWindow);
     return settings;
 }
 
@@ -202,7 +203,7 @@ int main(int argc, char** argv) {
         albumOptions.command = cli::Command::Album;
         Runner runner(albumOptions, album::applicationFolder());
         cli::QueueServer server(
-            shell::settingsFolder(album::applicationFolder()),
+            services::settingsFolder(album::applicationFolder()),
             [&runner](const std::string& folder) { return runner.runFolder(absoluteFolder(folder)); },
             [] { return cli::TerminalJobHost::interrupted(); });
         return server.serve(options.once) ? kExitOk : kExitFailed;

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "shell/instance_lock.h"
-#include "shell/queue_file.h"
+#include "services/instance_lock.h"
+#include "services/queue_file.h"
 
 namespace quillaby::cli {
 
@@ -37,12 +37,12 @@ void QueueServer::wait(int milliseconds) const {
 }
 
 bool QueueServer::serve(bool once) {
-    const shell::QueueFile queue(shell::queueFilePath(m_settingsFolder));
-    shell::InstanceLock instance(QString::fromStdString(m_settingsFolder));
+    const services::QueueFile queue(services::queueFilePath(m_settingsFolder));
+    services::InstanceLock instance(QString::fromStdString(m_settingsFolder));
     bool allMade = true;
     // Makes the album of a line taken; the line stays held for the next server when stopped.
-    auto serveLine = [&](shell::QueueTake& taken) {
-        if (taken.kind == shell::QueueTake::Kind::Refused) {
+    auto serveLine = [&](services::QueueTake& taken) {
+        if (taken.kind == services::QueueTake::Kind::Refused) {
             printMessage(taken.message);
             allMade = false;
             return;
@@ -55,8 +55,8 @@ bool QueueServer::serve(bool once) {
     };
 
     instance.take();
-    std::vector<shell::QueueTake> reclaimed = queue.reclaimAbandoned();
-    for (shell::QueueTake& taken : reclaimed) {
+    std::vector<services::QueueTake> reclaimed = queue.reclaimAbandoned();
+    for (services::QueueTake& taken : reclaimed) {
         if (m_stopRequested()) {
             taken.held.keepForNextServer();
             continue;
@@ -69,28 +69,28 @@ bool QueueServer::serve(bool once) {
     int busyLooks = 0;
     while (!m_stopRequested()) {
         instance.take();
-        shell::QueueTake taken = queue.take(true, m_stopRequested);
+        services::QueueTake taken = queue.take(true, m_stopRequested);
         switch (taken.kind) {
-            case shell::QueueTake::Kind::Nothing:
+            case services::QueueTake::Kind::Nothing:
                 if (once) return allMade;
                 wait(kPollMs);
                 continue;
-            case shell::QueueTake::Kind::Busy:
+            case services::QueueTake::Kind::Busy:
                 if (once && ++busyLooks > kBusyLooks) {
                     printMessage("cannot take from " + queue.path() + ": another process holds its lock");
                     return false;
                 }
                 wait(kPollMs);
                 continue;
-            case shell::QueueTake::Kind::Failed:
+            case services::QueueTake::Kind::Failed:
                 if (!failing) printMessage(taken.message);
                 if (once) return false;
                 failing = true;
                 wait(backOffMs);
                 backOffMs = std::min(backOffMs * 2, kLongestBackOffMs);
                 continue;
-            case shell::QueueTake::Kind::Line:
-            case shell::QueueTake::Kind::Refused:
+            case services::QueueTake::Kind::Line:
+            case services::QueueTake::Kind::Refused:
                 break;
         }
         failing = false;

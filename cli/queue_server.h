@@ -22,7 +22,7 @@ public:
     // Whether the server should stop (Ctrl-C, SIGTERM); the job stops after the current photo.
     using StopRequested = std::function<bool()>;
 
-    // settingsFolder: where the queue file and the instance lock live (shell::settingsFolder).
+    // settingsFolder: where the queue file and the instance lock live (services::settingsFolder).
     QueueServer(std::string settingsFolder, FolderJob job, StopRequested stopRequested);
 
     // True when every folder taken was made.

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/system_dates.h"
+#include "services/system_dates.h"
 
 extern char** environ;
 
@@ -98,11 +98,11 @@ void TerminalJobHost::openDocument(const std::string& path) {
 }
 
 std::string TerminalJobHost::longDate(const core::CalendarDate& date) const {
-    return shell::systemLongDate(date);
+    return services::systemLongDate(date);
 }
 
 std::string TerminalJobHost::shortDate(const core::CalendarDate& date) const {
-    return shell::systemShortDate(date);
+    return services::systemShortDate(date);
 }
 
 void TerminalJobHost::drawBar() {

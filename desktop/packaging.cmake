@@ -1,6 +1,6 @@
 # `cpack -G DEB` in the build folder makes quillaby_VERSION_ARCH.deb: the layout above under /usr,
 # so the application folder is /usr/lib/quillaby, which its users cannot write; each of them then
-# keeps settings, queue and instance lock in ~/.config/quillaby (shell/settings_folder.h).
+# keeps settings, queue and instance lock in ~/.config/quillaby (services/settings_folder.h).
 # dpkg-shlibdeps (Debian's dpkg-dev) works the dependencies out from the two programs.
 set(QUILLABY_PACKAGE_MAINTAINER "Quillaby developers <maintainers@quillaby.invalid>"
     CACHE STRING "The Maintainer field of the Debian package")

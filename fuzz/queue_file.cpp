@@ -1,6 +1,6 @@
 // The queue file: taken line by line until nothing is left, every line comes out once, in order,
 // without a line end in it, and what stays is always whole CR LF lines.
-#include "shell/queue_file.h"
+#include "services/queue_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-using quillaby::shell::splitFirstLine;
+using quillaby::services::splitFirstLine;
 
 namespace {
 
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> expected = expectedLines(queue);
     size_t taken = 0;
     for (;;) {
-        auto [first, rest] = splitFirstLine(queue);
+        auto [first, rest] = services::splitFirstLine(queue);
         if (first.find_first_of("\r\n") != std::string::npos) std::abort();
         if (taken >= expected.size() || first != expected[taken]) std::abort();
         ++taken;

@@ -1,6 +1,6 @@
 // The settings file: its lines applied one by one, and the file written from what was read gives
 // the same settings back.
-#include "shell/settings_file.h"
+#include "services/settings_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,7 @@ bool sameSettings(const album::Settings& a, const album::Settings& b) {
            a.automatedMode == b.automatedMode && a.newKinds == b.newKinds && a.movieCopies == b.movieCopies;
 }
 
-class CurrentFolder : public shell::SettingsFileListener {
+class CurrentFolder : public services::SettingsFileListener {
 public:
     bool currentFolder(const std::string& path) override {
         folder = path;
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string content(reinterpret_cast<const char*>(data), size);
     album::Settings read = album::defaultSettings("/app");
     CurrentFolder listener;
-    const shell::SettingsFileLoad load = shell::applySettingsText(content, read, listener);
+    const services::SettingsFileLoad load = services::applySettingsText(content, read, listener);
     if (load.linesApplied < 0 || load.linesApplied > 17) std::abort();
     // What a job works with stays in its ranges, whatever the file held.
     const album::Settings work = album::workSettings(read);
@@ -45,13 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         work.albumsPerRow < 1 || work.albumsPerRow > 24)
         std::abort();
 
-    shell::SettingsSnapshot snapshot;
+    services::SettingsSnapshot snapshot;
     snapshot.settings = read;
     snapshot.currentFolder = listener.folder;
     album::Settings again = album::defaultSettings("/elsewhere");
     CurrentFolder ignored;
-    const shell::SettingsFileLoad reload =
-        shell::applySettingsText(shell::formatSettingsFile(snapshot), again, ignored);
+    const services::SettingsFileLoad reload =
+        services::applySettingsText(services::formatSettingsFile(snapshot), again, ignored);
     if (reload.linesApplied != 17 || !sameSettings(read, again)) std::abort();
     return 0;
 }

@@ -10,12 +10,12 @@
 #include <optional>
 #include <vector>
 
-#include "imaging/memory_gate.h"
+#include "core/memory_gate.h"
+#include "core/pixel_size.h"
 #include "imaging/picture_damage.h"
 #include "imaging/picture_reducer.h"
 #include "imaging/resampler.h"
 #include "imaging/srgb_converter.h"
-#include "imaging/thumbnail_geometry.h"
 
 namespace quillaby::imaging {
 namespace {
@@ -281,7 +281,7 @@ std::vector<unsigned char> shrinkPlane(const heif_image* image, heif_channel cha
 // One plane filtered to target, covering extentX x extentY of its samples; deeper samples are
 // first brought to 8 bits.
 std::vector<unsigned char> resizePlane(const heif_image* image, heif_channel channel, double extentX,
-                                       double extentY, PixelSize target) {
+                                       double extentY, core::PixelSize target) {
     int stride = 0;
     const unsigned char* data = heif_image_get_plane_readonly(image, channel, &stride);
     const int width = heif_image_get_width(image, channel);
@@ -303,7 +303,7 @@ std::vector<unsigned char> resizePlane(const heif_image* image, heif_channel cha
 // turning them into RGB: the colour conversion of a whole 12 MP photo, and the interleaved copy it
 // would make, cost a quarter of the decode. Nothing when the picture is no such YCbCr picture.
 std::optional<bool> decodeReducedYcbcr(heif_image_handle* source, const heif_decoding_options* options,
-                                       PixelSize target, DecodedPhoto& photo) {
+                                       core::PixelSize target, DecodedPhoto& photo) {
     heif_image* raw = nullptr;
     const heif_error error = heif_decode_image(source, &raw, heif_colorspace_YCbCr, heif_chroma_420, options);
     std::unique_ptr<heif_image, ImageFree> image(raw);
@@ -357,7 +357,7 @@ std::optional<bool> decodeReducedYcbcr(heif_image_handle* source, const heif_dec
 }
 
 // Decodes one image (the photo or its thumbnail) and reduces it to target.
-bool decodeInto(heif_image_handle* source, PixelSize target, DecodedPhoto& photo) {
+bool decodeInto(heif_image_handle* source, core::PixelSize target, DecodedPhoto& photo) {
     std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
     options->ignore_transformations = 0;
     options->convert_hdr_to_8bit = 1;
@@ -430,7 +430,7 @@ DecodedPhoto decodeHeif(std::string_view file, int longSide) {
     if (photo.fullSize.width <= 0 || photo.fullSize.height <= 0)
         return DecodedPhoto::failed("damaged: the picture has no size");
     const bool fullIsLarger = std::max(photo.fullSize.width, photo.fullSize.height) > longSide;
-    const PixelSize target = fullIsLarger ? fitLongSide(photo.fullSize, longSide) : photo.fullSize;
+    const core::PixelSize target = fullIsLarger ? fitLongSide(photo.fullSize, longSide) : photo.fullSize;
 
     Handle thumbnail = usableThumbnail(primary.get(), longSide);
     const size_t thumbnailBytes = thumbnail ? size_t(heif_image_handle_get_width(thumbnail.get())) *
@@ -438,9 +438,9 @@ DecodedPhoto decodeHeif(std::string_view file, int longSide) {
                                                   kAv1BytesPerPixel
                                             : 0;
     // A "thumbnail" as large as a photo is no shortcut; its size is only a claim of the header.
-    if (thumbnail && MemoryGate::fits(thumbnailBytes)) {
+    if (thumbnail && core::MemoryGate::fits(thumbnailBytes)) {
         const size_t bytes = thumbnailBytes;
-        MemoryGate::Pass pass(MemoryGate::shared(), bytes);
+        core::MemoryGate::Pass pass(core::MemoryGate::shared(), bytes);
         photo.fromEmbeddedThumbnail = decodeInto(thumbnail.get(), target, photo);
         if (photo.fromEmbeddedThumbnail) {
             if (!convertColour(thumbnail.get(), primary.get(), photo))
@@ -455,11 +455,11 @@ DecodedPhoto decodeHeif(std::string_view file, int longSide) {
     const size_t perPixel = isAv1(file) ? kAv1BytesPerPixel : kHevcBytesPerPixel;
     const size_t bytes = size_t(photo.fullSize.width) * size_t(photo.fullSize.height) * perPixel +
                          size_t(target.width) * size_t(target.height) * 4;
-    if (!MemoryGate::fitsWhole(bytes))
-        return DecodedPhoto::failed(MemoryGate::refusal(photo.fullSize.width, photo.fullSize.height, bytes,
-                                                        MemoryGate::kWholePictureBudget));
+    if (!core::MemoryGate::fitsWhole(bytes))
+        return DecodedPhoto::failed(core::MemoryGate::refusal(photo.fullSize.width, photo.fullSize.height,
+                                                              bytes, core::MemoryGate::kWholePictureBudget));
     {
-        MemoryGate::Pass pass(MemoryGate::shared(), bytes);
+        core::MemoryGate::Pass pass(core::MemoryGate::shared(), bytes);
         if (!decodeInto(primary.get(), target, photo)) return DecodedPhoto::failed(photo.error);
     }
     if (!convertColour(primary.get(), primary.get(), photo)) return DecodedPhoto::failed(photo.error);

@@ -15,7 +15,7 @@ namespace quillaby::imaging {
 //
 // Before decoding, the claim of the decode (8 bytes per pixel for HEVC, 15 for AV1, from the
 // header) is checked against the memory budget for whole-picture decoders: a larger picture is
-// refused. The decode runs inside a pass of the shared MemoryGate. A file that ends early or
+// refused. The decode runs inside a pass of the shared core::MemoryGate. A file that ends early or
 // holds data that cannot be decoded gives an error that says it is damaged; one that decodes
 // with complaints gives the picture and a warning. Thread-safe.
 DecodedPhoto decodeHeif(std::string_view file, int longSide);

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/file_kinds.h"
+#include "core/memory_gate.h"
 #include "imaging/file_window.h"
 #include "imaging/jpeg_header.h"
-#include "imaging/memory_gate.h"
 #include "imaging/vips_runtime.h"
 
 namespace quillaby::imaging {
@@ -70,7 +70,7 @@ std::optional<PixelSize> sizeFromHeader(FileWindow& file) {
 std::optional<PixelSize> sizeThroughVips(FileWindow& file) {
     struct stat info {};
     if (::fstat(file.fd(), &info) != 0 || info.st_size <= 0 ||
-        static_cast<uint64_t>(info.st_size) > MemoryGate::kBudget || !startVips())
+        static_cast<uint64_t>(info.st_size) > core::MemoryGate::kBudget || !startVips())
         return std::nullopt;
     std::vector<unsigned char> bytes(static_cast<size_t>(info.st_size));
     bytes.resize(file.read(0, bytes.data(), bytes.size()));

@@ -3,15 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "core/pixel_size.h"
 #include "core/result.h"
 
 namespace quillaby::imaging {
 
-struct PixelSize {
-    int width = 0;
-    int height = 0;
-    bool operator==(const PixelSize&) const = default;
-};
+// Pictures are measured in the core's pixel sizes.
+using core::PixelSize;
 
 // Pixel size of a picture file as it is stored, from its header only (no full decode), or why
 // it cannot be told.

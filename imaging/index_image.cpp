@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "core/atomic_file.h"
+#include "core/memory_gate.h"
 #include "imaging/file_window.h"
 #include "imaging/jpeg_header.h"
-#include "imaging/memory_gate.h"
 #include "imaging/thumbnail_maker.h"
 
 namespace quillaby::imaging {
@@ -64,7 +64,7 @@ core::JobResult createIndexImage(const IndexImageTarget& target, int longSide, c
         picture = makePicture();
     } else {
         picture = ThumbnailMaker().make(target.sourcePath, longSide);
-        MemoryGate::releaseParkedMemory();
+        core::MemoryGate::releaseParkedMemory();
     }
     if (!picture.ok()) return core::JobResult::stopped(target.sourcePath + ": " + picture.error);
     const std::string bytes = withSourceNote(

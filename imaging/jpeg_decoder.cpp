@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "imaging/memory_gate.h"
+#include "core/memory_gate.h"
 #include "imaging/picture_file.h"
 
 namespace quillaby::imaging {
@@ -205,13 +205,13 @@ JpegDecoder::Plan JpegDecoder::plan(int wantedWidth, int wantedHeight, int small
         }
     }
     const Plan best = planFor(preferred, modeFor(preferred));
-    if (MemoryGate::fits(best.bytes)) return best;
+    if (core::MemoryGate::fits(best.bytes)) return best;
     // Less detail rather than no picture, as long as the decode is no smaller than the result.
     for (int denominator : {2, 4, 8}) {
         if (denominator <= preferred) continue;
         const Plan smaller = planFor(denominator, modeFor(denominator));
         if (smaller.width >= smallestWidth && smaller.height >= smallestHeight &&
-            MemoryGate::fits(smaller.bytes))
+            core::MemoryGate::fits(smaller.bytes))
             return smaller;
     }
     const Plan cheapest = planFor(8, modeFor(8));

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/file_kinds.h"
-#include "imaging/av_handles.h"
 #include "imaging/file_window.h"
-#include "imaging/movie_file.h"
+#include "movies/av_handles.h"
+#include "movies/movie_file.h"
 
 namespace quillaby::imaging {
 namespace {
@@ -132,7 +132,7 @@ core::Result<PhotoMetadata> readWithVips(const std::string& path) {
 
 }  // namespace
 
-std::string movieContentIdentifier(const MovieFile& movie) {
+std::string movieContentIdentifier(const movies::MovieFile& movie) {
     const AVDictionaryEntry* entry =
         av_dict_get(movie.format()->metadata, "com.apple.quicktime.content.identifier", nullptr, 0);
     return entry && entry->value ? entry->value : "";

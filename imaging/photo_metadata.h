@@ -16,6 +16,10 @@
 #include "core/result.h"
 #include "imaging/photo_marks.h"
 
+namespace quillaby::movies {
+class MovieFile;
+}
+
 namespace quillaby::imaging {
 
 struct PhotoMetadata {
@@ -24,10 +28,8 @@ struct PhotoMetadata {
     std::string contentIdentifier;  // Apple's, shared by a live photo's still and movie; may be empty
 };
 
-class MovieFile;
-
 // The content identifier a phone's movie shares with its still; empty when it has none.
-std::string movieContentIdentifier(const MovieFile& movie);
+std::string movieContentIdentifier(const movies::MovieFile& movie);
 
 // Reads a photo's metadata, whatever its kind by content: JPEG (its APP1 segments), HEIC, HEIF and
 // AVIF (their Exif item), PNG and WebP (their EXIF chunk); other kinds carry none. A movie that

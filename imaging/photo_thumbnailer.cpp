@@ -1,10 +1,10 @@
 #include "imaging/photo_thumbnailer.h"
 
+#include "core/pixel_size.h"
 #include "imaging/heif_decoder.h"
 #include "imaging/jpeg_writer.h"
 #include "imaging/photo_decoder.h"
 #include "imaging/picture_reducer.h"
-#include "imaging/thumbnail_geometry.h"
 
 namespace quillaby::imaging {
 namespace {
@@ -15,7 +15,7 @@ constexpr int kThumbnailQuality = 90;
 
 EncodedPicture encodeThumbnail(const DecodedPhoto& photo, int longSide) {
     if (!photo.ok()) return EncodedPicture::failed(photo.error);
-    const PixelSize target = fitLongSide(photo.fullSize, longSide);
+    const core::PixelSize target = fitLongSide(photo.fullSize, longSide);
     EncodedPicture picture;
     bool encoded = false;
     if (target.width == photo.width && target.height == photo.height) {

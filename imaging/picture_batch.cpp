@@ -4,11 +4,11 @@
 #include <chrono>
 #include <exception>
 
+#include "core/memory_gate.h"
 #include "imaging/jpeg_writer.h"
-#include "imaging/memory_gate.h"
-#include "imaging/movie_poster.h"
 #include "imaging/thumbnail_maker.h"
 #include "imaging/vips_runtime.h"
+#include "movies/movie_poster.h"
 
 namespace quillaby::imaging {
 namespace {
@@ -18,9 +18,9 @@ constexpr int kPosterQuality = 90;  // as every thumbnail
 // A poster frame as thumbnail JPEG bytes. Decoding a 4K HEVC frame holds about 100 MB, so a
 // poster claims the most a single decode may.
 EncodedPicture posterThumbnail(const std::string& path, int longSide) {
-    core::Result<MoviePoster> poster = [&] {
-        MemoryGate::Pass pass(MemoryGate::shared(), MemoryGate::kBudget);
-        return makeMoviePoster(path, longSide);
+    core::Result<movies::MoviePoster> poster = [&] {
+        core::MemoryGate::Pass pass(core::MemoryGate::shared(), core::MemoryGate::kBudget);
+        return movies::makeMoviePoster(path, longSide);
     }();
     if (!poster) return EncodedPicture::failed(poster.error());
     EncodedPicture picture;

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "core/file_kinds.h"
+#include "core/pixel_size.h"
 #include "imaging/display_copy.h"
 #include "imaging/file_window.h"
 #include "imaging/jpeg_header.h"
-#include "imaging/thumbnail_geometry.h"
 
 namespace quillaby::imaging {
 namespace {
@@ -40,7 +40,8 @@ bool newerThanAll(const struct stat& info, const std::vector<std::string>& madeF
 }
 
 // The frame size of a complete JPEG file not older than madeFrom; nullopt otherwise.
-std::optional<PixelSize> currentJpegSize(const std::string& path, const std::vector<std::string>& madeFrom) {
+std::optional<core::PixelSize> currentJpegSize(const std::string& path,
+                                               const std::vector<std::string>& madeFrom) {
     FileWindow file(path);
     if (!file) return std::nullopt;
     struct stat info {};
@@ -50,7 +51,7 @@ std::optional<PixelSize> currentJpegSize(const std::string& path, const std::vec
     if (!header) return std::nullopt;
     const unsigned char* end = file.at(info.st_size - 2, 2);
     if (!end || end[0] != 0xff || end[1] != 0xd9) return std::nullopt;
-    return PixelSize{header->width, header->height};
+    return core::PixelSize{header->width, header->height};
 }
 
 }  // namespace
@@ -68,15 +69,15 @@ bool isMovieCopyCurrent(const std::string& copy, const std::string& movie) {
     return newerThanAll(info, {movie});
 }
 
-std::optional<PixelSize> uprightImageSize(const std::string& path) {
+std::optional<core::PixelSize> uprightImageSize(const std::string& path) {
     FileWindow file(path);
     if (!file) return std::nullopt;
     const unsigned char* magic = file.at(0, 3);
     if (magic && core::sniffContent(magic, 3) == core::Content::Jpeg) {
         const auto header = JpegHeader::read(file, JpegHeader::Segments::FrameAndOrientation);
         if (!header || header->width <= 0 || header->height <= 0) return std::nullopt;
-        if (header->orientation >= 5) return PixelSize{header->height, header->width};
-        return PixelSize{header->width, header->height};
+        if (header->orientation >= 5) return core::PixelSize{header->height, header->width};
+        return core::PixelSize{header->width, header->height};
     }
     // Other formats carry no orientation the thumbnail makers apply.
     auto size = readImageSize(file, path);

@@ -11,15 +11,15 @@
 #include <thread>
 
 #include "core/background_writer.h"
+#include "core/memory_gate.h"
 #include "core/progress_percent.h"
-#include "imaging/memory_gate.h"
-#include "imaging/movie_file.h"
-#include "imaging/movie_poster.h"
-#include "imaging/movie_remux.h"
-#include "imaging/movie_transcoder.h"
 #include "imaging/photo_metadata.h"
 #include "imaging/picture_batch.h"
 #include "imaging/thumbnail_maker.h"
+#include "movies/movie_file.h"
+#include "movies/movie_poster.h"
+#include "movies/movie_remux.h"
+#include "movies/movie_transcoder.h"
 
 namespace quillaby::imaging {
 namespace {
@@ -233,7 +233,7 @@ private:
                     continue;
                 }
                 // A movie of sound alone gets the placeholder as an MPEG would, with nothing to tell.
-                if (poster.error != kSoundOnly)
+                if (poster.error != movies::kSoundOnly)
                     frameProblem = "no frame could be shown (" + poster.error +
                                    "); the movie placeholder stands for it.";
             }
@@ -277,31 +277,32 @@ private:
                 carried = std::move(*staged);
             }
             const std::string& source = carried ? carried->path() : movie.source;
-            MovieFacts facts;
-            if (const auto file = MovieFile::open(source))
+            movies::MovieFacts facts;
+            if (const auto file = movies::MovieFile::open(source))
                 facts = (*file)->facts();
             else
                 continue;  // its thumbnail step has said what is wrong with it
             // A movie taken out of a photo is copied into a fresh MP4 even when a browser plays it:
             // a copy keeps none of the container's metadata, so none of the place it was taken.
-            if (carried && facts.link == MovieLink::Original) facts.link = MovieLink::Remux;
-            if (facts.link == MovieLink::BrowserCopy && !m_job.browserCopies && !movie.motion) {
+            if (carried && facts.link == movies::MovieLink::Original) facts.link = movies::MovieLink::Remux;
+            if (facts.link == movies::MovieLink::BrowserCopy && !m_job.browserCopies && !movie.motion) {
                 ++outsideBrowser;
                 const double share4k = double(facts.width) * facts.height / (3840.0 * 2160.0);
                 outsideSeconds += facts.seconds * std::max(0.1, share4k);
                 continue;
             }
-            if (facts.link != MovieLink::Remux && facts.link != MovieLink::BrowserCopy) continue;
-            const bool remux = facts.link == MovieLink::Remux;
+            if (facts.link != movies::MovieLink::Remux && facts.link != movies::MovieLink::BrowserCopy)
+                continue;
+            const bool remux = facts.link == movies::MovieLink::Remux;
             const std::string label =
                 (remux ? "Copying Movie for Browsers... " : "Making Browser Copy... ") + movie.name;
-            const std::optional<std::string> error =
-                runMovieWork(label, [&](const MovieProgress& progress, const std::atomic<bool>* cancel) {
+            const std::optional<std::string> error = runMovieWork(
+                label, [&](const movies::MovieProgress& progress, const std::atomic<bool>* cancel) {
                     if (remux) {
-                        const auto done = remuxMovie(source, movie.target, progress, cancel);
+                        const auto done = movies::remuxMovie(source, movie.target, progress, cancel);
                         return done ? std::string() : done.error();
                     }
-                    const auto done = makeBrowserCopy(source, movie.target, progress, cancel);
+                    const auto done = movies::makeBrowserCopy(source, movie.target, progress, cancel);
                     return done ? std::string() : done.error();
                 });
             if (!error) return false;
@@ -324,7 +325,9 @@ private:
     std::optional<std::string> runMovieWork(const std::string& label, Work work) {
         std::atomic<int> percent{0};
         std::atomic<bool> cancel{false};
-        const MovieProgress progress = [&](int done) { percent.store(done, std::memory_order_relaxed); };
+        const movies::MovieProgress progress = [&](int done) {
+            percent.store(done, std::memory_order_relaxed);
+        };
         m_host.setProgressStatus(label);
         m_host.doPercent(0);
         std::future<std::string> running =
@@ -362,7 +365,7 @@ private:
     core::JobResult m_result;
     // Declared before the workers and the writer, so it runs after they are gone.
     struct ReleaseAtEnd {
-        ~ReleaseAtEnd() { MemoryGate::releaseParkedMemory(); }
+        ~ReleaseAtEnd() { core::MemoryGate::releaseParkedMemory(); }
     } m_releaseAtEnd;
     std::optional<PictureBatch> m_batch;
     std::map<const ThumbnailJob::Picture*, size_t> m_frameEntries;  // movie -> its poster's entry

@@ -4,12 +4,12 @@
 #include <optional>
 
 #include "core/file_kinds.h"
+#include "core/memory_gate.h"
+#include "core/pixel_size.h"
 #include "imaging/bmp_reader.h"
 #include "imaging/image_size.h"
-#include "imaging/memory_gate.h"
 #include "imaging/photo_thumbnailer.h"
 #include "imaging/picture_file.h"
-#include "imaging/thumbnail_geometry.h"
 #include "imaging/turbo_thumbnailer.h"
 #include "imaging/vips_thumbnailer.h"
 
@@ -27,8 +27,8 @@ EncodedPicture unreadBitmap(PictureFile& file) {
     const auto stated = sizeFromHead(head, file.headSize());
     if (stated) {
         const size_t bytes = size_t(stated->width) * size_t(stated->height) * 4;
-        if (!MemoryGate::fits(bytes))
-            return EncodedPicture::failed(MemoryGate::refusal(stated->width, stated->height, bytes));
+        if (!core::MemoryGate::fits(bytes))
+            return EncodedPicture::failed(core::MemoryGate::refusal(stated->width, stated->height, bytes));
     }
     return EncodedPicture::failed("not a kind of bitmap that can be read");
 }
@@ -49,11 +49,11 @@ bool ThumbnailMaker::makeBitmap(int longSide, EncodedPicture& out) {
     const int factor = m_bitmap->factorFor(std::min(size.width, kDetailMargin * target.width),
                                            std::min(size.height, kDetailMargin * target.height));
     const size_t bytes = m_bitmap->estimate(factor);
-    if (!MemoryGate::fits(bytes)) {
-        out = EncodedPicture::failed(MemoryGate::refusal(size.width, size.height, bytes));
+    if (!core::MemoryGate::fits(bytes)) {
+        out = EncodedPicture::failed(core::MemoryGate::refusal(size.width, size.height, bytes));
         return true;
     }
-    MemoryGate::Pass pass(MemoryGate::shared(), bytes);
+    core::MemoryGate::Pass pass(core::MemoryGate::shared(), bytes);
     if (!m_bitmap->decode(*m_file, factor)) {
         out = EncodedPicture::failed("the file holds no picture data that can be read");
         return true;
@@ -85,7 +85,7 @@ EncodedPicture ThumbnailMaker::decode(const std::string& path, int longSide) {
     switch (*reader) {
         case core::Reader::Jpeg:
             // What libjpeg declines goes to libvips, which also words the error.
-            if (m_turbo->make(*m_file, longSide, picture, MemoryGate::shared()) !=
+            if (m_turbo->make(*m_file, longSide, picture, core::MemoryGate::shared()) !=
                 TurboThumbnailer::Outcome::Declined)
                 return picture;
             break;
@@ -106,7 +106,7 @@ EncodedPicture ThumbnailMaker::decode(const std::string& path, int longSide) {
     }
     picture = vipsThumbnail(*m_file, content, longSide);
     // libvips' own threads would otherwise keep what they freed.
-    MemoryGate::releaseParkedMemory();
+    core::MemoryGate::releaseParkedMemory();
     return picture;
 }
 

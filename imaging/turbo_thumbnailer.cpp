@@ -7,10 +7,10 @@
 #include <optional>
 #include <utility>
 
+#include "core/pixel_size.h"
 #include "imaging/jpeg_header.h"
 #include "imaging/picture_file.h"
 #include "imaging/srgb_converter.h"
-#include "imaging/thumbnail_geometry.h"
 
 namespace quillaby::imaging {
 namespace {
@@ -91,7 +91,7 @@ TurboThumbnailer::~TurboThumbnailer() {
 }
 
 TurboThumbnailer::Outcome TurboThumbnailer::make(PictureFile& file, int longSide, EncodedPicture& out,
-                                                 MemoryGate& gate) {
+                                                 core::MemoryGate& gate) {
     if (!m_encoder) return Outcome::Declined;
     const JpegHeader header = readMarkers(file);
     // libvips reads JPEGs through the same libjpeg: what it cannot read here, nothing can.
@@ -108,9 +108,9 @@ TurboThumbnailer::Outcome TurboThumbnailer::make(PictureFile& file, int longSide
 
     const int orientation = header.orientation;
     const bool swaps = orientation >= 5;
-    const PixelSize upright =
-        fitLongSide(swaps ? PixelSize{height, width} : PixelSize{width, height}, longSide);
-    const PixelSize stored = swaps ? PixelSize{upright.height, upright.width} : upright;
+    const core::PixelSize upright =
+        fitLongSide(swaps ? core::PixelSize{height, width} : core::PixelSize{width, height}, longSide);
+    const core::PixelSize stored = swaps ? core::PixelSize{upright.height, upright.width} : upright;
 
     // The smallest of the DCT scales (1/8, 1/4, 1/2, 1) that keeps the detail margin, or when
     // that needs too much memory, a smaller one that is still no smaller than the thumbnail.
@@ -120,11 +120,11 @@ TurboThumbnailer::Outcome TurboThumbnailer::make(PictureFile& file, int longSide
     const int smallestHeight = std::min(height, stored.height);
     const JpegDecoder::Plan plan =
         m_decoder.plan(neededWidth, neededHeight, smallestWidth, smallestHeight, true);
-    if (!MemoryGate::fits(plan.bytes)) {
-        out = EncodedPicture::failed(MemoryGate::refusal(width, height, plan.bytes));
+    if (!core::MemoryGate::fits(plan.bytes)) {
+        out = EncodedPicture::failed(core::MemoryGate::refusal(width, height, plan.bytes));
         return Outcome::Failed;
     }
-    std::optional<MemoryGate::Pass> pass(std::in_place, gate, plan.bytes);
+    std::optional<core::MemoryGate::Pass> pass(std::in_place, gate, plan.bytes);
     switch (m_decoder.decode(plan)) {
         case JpegDecoder::Status::Decoded:
             break;
@@ -169,7 +169,7 @@ TurboThumbnailer::Outcome TurboThumbnailer::make(PictureFile& file, int longSide
 }
 
 bool TurboThumbnailer::scaleAndEncode(const unsigned char* rgb, int width, int height, double extentX,
-                                      double extentY, PixelSize target, EncodedPicture& out) {
+                                      double extentY, core::PixelSize target, EncodedPicture& out) {
     if (!m_encoder) return false;
     m_scaled.resize(static_cast<size_t>(target.width) * target.height * 3);
     m_resampler.resize(rgb, width, height, static_cast<size_t>(width) * 3, 3, extentX, extentY,

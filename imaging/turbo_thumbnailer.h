@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "core/memory_gate.h"
 #include "imaging/encoded_picture.h"
 #include "imaging/image_size.h"
 #include "imaging/jpeg_decoder.h"
-#include "imaging/memory_gate.h"
 #include "imaging/resampler.h"
 
 namespace quillaby::imaging {
@@ -30,7 +30,7 @@ public:
     // Made: out.jpeg holds the thumbnail, out.warning names damage met on the way. Failed:
     // out.error says why (nothing in the file can be decoded, or it needs more memory than the
     // budget allows). Each decode runs inside a pass of gate holding what its plan estimates.
-    Outcome make(PictureFile& file, int longSide, EncodedPicture& out, MemoryGate& gate);
+    Outcome make(PictureFile& file, int longSide, EncodedPicture& out, core::MemoryGate& gate);
 
     // The thumbnail, target pixels in size, of an upright sRGB picture decoded elsewhere: width x
     // height RGB pixels that cover extentX x extentY of their own (a shrunk picture's last row or

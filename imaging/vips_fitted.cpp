@@ -6,7 +6,7 @@ namespace quillaby::imaging {
 
 using vips::VImage;
 
-VImage fittedSrgbPicture(VipsBlob* buffer, const VImage& header, PixelSize target, VipsFailOn failOn) {
+VImage fittedSrgbPicture(VipsBlob* buffer, const VImage& header, core::PixelSize target, VipsFailOn failOn) {
     // From a buffer, the loader's own options reach it only through the option string.
     auto* options =
         VImage::option()

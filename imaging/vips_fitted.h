@@ -4,14 +4,14 @@
 
 #include <vips/vips8>
 
-#include "imaging/thumbnail_geometry.h"
+#include "core/pixel_size.h"
 
 namespace quillaby::imaging {
 
 // The picture in `buffer` scaled to exactly `target` (its upright size fitted), with shrink-on-load
 // where the format has it: 8-bit sRGB (through its profile when it has one), alpha flattened onto
 // white. Lazy until rendered. failOn says which damage stops the load; throws vips::VError.
-vips::VImage fittedSrgbPicture(VipsBlob* buffer, const vips::VImage& header, PixelSize target,
+vips::VImage fittedSrgbPicture(VipsBlob* buffer, const vips::VImage& header, core::PixelSize target,
                                VipsFailOn failOn);
 
 }  // namespace quillaby::imaging

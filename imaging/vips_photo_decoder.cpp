@@ -7,9 +7,9 @@
 #include <string>
 #include <vips/vips8>
 
-#include "imaging/memory_gate.h"
+#include "core/memory_gate.h"
+#include "core/pixel_size.h"
 #include "imaging/picture_damage.h"
-#include "imaging/thumbnail_geometry.h"
 #include "imaging/vips_fitted.h"
 #include "imaging/vips_runtime.h"
 
@@ -56,7 +56,8 @@ Damage damageOf(std::string_view file, std::string error) {
 }
 
 // One attempt: fail_on says which damage stops it.
-DecodedPhoto decode(VipsBlob* blob, const VImage& header, PixelSize target, VipsFailOn failOn, bool* flat) {
+DecodedPhoto decode(VipsBlob* blob, const VImage& header, core::PixelSize target, VipsFailOn failOn,
+                    bool* flat) {
     VImage picture = fittedSrgbPicture(blob, header, target, failOn);
     if (picture.bands() == 1) picture = picture.bandjoin({picture, picture});
     if (picture.bands() > 3) picture = picture.extract_band(0, VImage::option()->set("n", 3));
@@ -101,15 +102,15 @@ DecodedPhoto decodeThroughVips(std::string_view file, int longSide, std::string_
     }
     const std::optional<size_t> bytes = estimateBytes(loader, header);
     if (!bytes) return DecodedPhoto::failed("not a photo: a format that is not read as a picture");
-    if (!MemoryGate::fits(*bytes))
-        return DecodedPhoto::failed(MemoryGate::refusal(header.width(), header.height(), *bytes));
+    if (!core::MemoryGate::fits(*bytes))
+        return DecodedPhoto::failed(core::MemoryGate::refusal(header.width(), header.height(), *bytes));
 
-    PixelSize upright{header.width(), header.height()};
+    core::PixelSize upright{header.width(), header.height()};
     if (vips_image_get_orientation_swap(header.get_image())) std::swap(upright.width, upright.height);
-    const PixelSize target =
+    const core::PixelSize target =
         std::max(upright.width, upright.height) > longSide ? fitLongSide(upright, longSide) : upright;
 
-    MemoryGate::Pass pass(MemoryGate::shared(), *bytes);
+    core::MemoryGate::Pass pass(core::MemoryGate::shared(), *bytes);
     std::string strictError;
     try {
         DecodedPhoto photo = decode(blob.get(), header, target, VIPS_FAIL_ON_ERROR, nullptr);

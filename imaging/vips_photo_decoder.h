@@ -13,7 +13,7 @@ namespace quillaby::imaging {
 // Reduced to longSide on the longer upright side when larger, never enlarged.
 //
 // The decode's memory is estimated from the header and refused over the budget; it runs inside a
-// pass of the shared MemoryGate. A damaged file gives the picture of what could be read with a
+// pass of the shared core::MemoryGate. A damaged file gives the picture of what could be read with a
 // warning, unless nothing of it could be. Thread-safe.
 DecodedPhoto decodeThroughVips(std::string_view file, int longSide, std::string_view loaderPart);
 

@@ -7,11 +7,11 @@
 #include <vector>
 #include <vips/vips8>
 
+#include "core/memory_gate.h"
+#include "core/pixel_size.h"
 #include "imaging/image_size.h"
-#include "imaging/memory_gate.h"
 #include "imaging/picture_damage.h"
 #include "imaging/picture_file.h"
-#include "imaging/thumbnail_geometry.h"
 #include "imaging/vips_fitted.h"
 #include "imaging/vips_runtime.h"
 
@@ -176,11 +176,12 @@ EncodedPicture vipsThumbnail(PictureFile& file, Content content, int longSide) {
     const unsigned char* head = file.head(32);
     if (const auto stated = sizeFromHead(head, file.headSize())) {
         const size_t least = leastBytes(content, *stated);
-        if (!MemoryGate::fits(least))
-            return EncodedPicture::failed(MemoryGate::refusal(stated->width, stated->height, least));
+        if (!core::MemoryGate::fits(least))
+            return EncodedPicture::failed(core::MemoryGate::refusal(stated->width, stated->height, least));
     }
     const uint64_t fileBytes = file.size();
-    if (!MemoryGate::fits(fileBytes)) return EncodedPicture::failed(MemoryGate::fileRefusal(fileBytes));
+    if (!core::MemoryGate::fits(fileBytes))
+        return EncodedPicture::failed(core::MemoryGate::fileRefusal(fileBytes));
     if (!startVips()) return EncodedPicture::failed(takeVipsError("the picture library cannot start"));
 
     // Read through the descriptor while the file is claimed; a file that shrinks meanwhile gives
@@ -188,7 +189,7 @@ EncodedPicture vipsThumbnail(PictureFile& file, Content content, int longSide) {
     std::vector<unsigned char> bytes;
     VImage header;
     {
-        MemoryGate::Pass reading(MemoryGate::shared(), fileBytes);
+        core::MemoryGate::Pass reading(core::MemoryGate::shared(), fileBytes);
         bytes.resize(fileBytes);
         bytes.resize(file.readAt(0, bytes.data(), bytes.size()));
         if (file.cancelled()) return EncodedPicture::failed("cancelled");
@@ -206,9 +207,9 @@ EncodedPicture vipsThumbnail(PictureFile& file, Content content, int longSide) {
         }
     }
     const size_t bytesHeld = estimateBytes(content, header) + bytes.size();
-    if (!MemoryGate::fits(bytesHeld))
-        return EncodedPicture::failed(MemoryGate::refusal(header.width(), header.height(), bytesHeld));
-    MemoryGate::Pass pass(MemoryGate::shared(), bytesHeld);
+    if (!core::MemoryGate::fits(bytesHeld))
+        return EncodedPicture::failed(core::MemoryGate::refusal(header.width(), header.height(), bytesHeld));
+    core::MemoryGate::Pass pass(core::MemoryGate::shared(), bytesHeld);
     return decode(file, content, bytes, header, longSide);
 }
 

@@ -15,7 +15,7 @@ class PictureFile;
 // The file is read into memory through its descriptor, never mapped, so a file cut short while
 // it is read gives a damaged picture rather than a fault. Before anything is decoded, the size
 // its header states is checked against the memory budget; the read and the decode run inside
-// passes of the shared MemoryGate. A damaged file gives the picture of what could be read with a
+// passes of the shared core::MemoryGate. A damaged file gives the picture of what could be read with a
 // warning, unless nothing of it could be (the result is one flat colour). The file's cancel flag
 // stops a decode under way. Thread-safe.
 EncodedPicture vipsThumbnail(PictureFile& file, core::Content content, int longSide);

@@ -6,7 +6,7 @@
 #include <QStorageInfo>
 #include <algorithm>
 
-#include "album/workspace.h"
+#include "album/album_layout.h"
 #include "shell/file_name_text.h"
 
 namespace quillaby::shell {

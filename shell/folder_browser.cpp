@@ -8,8 +8,8 @@
 #include <QSignalBlocker>
 #include <QUrl>
 
+#include "album/album_layout.h"
 #include "album/album_session.h"
-#include "album/workspace.h"
 #include "shell/file_name_text.h"
 #include "shell/focus_frame.h"
 #include "shell/folder_list.h"

@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "album/workspace.h"
+#include "album/album_layout.h"
+#include "core/file_system.h"
 #include "shell/file_name_text.h"
 #include "shell/focus_frame.h"
 #include "shell/list_entry_delegate.h"
@@ -100,7 +101,7 @@ std::optional<std::string> FolderList::relist() {
     std::vector<std::string> listed;
     for (int row = 0; row < count(); ++row) listed.push_back(entryPath(item(row)));
     const std::vector<Entry> now = entries();
-    const bool here = album::folderExists(m_path);
+    const bool here = core::folderExists(m_path);
     const bool same =
         std::equal(listed.begin(), listed.end(), now.begin(), now.end(),
                    [](const std::string& path, const Entry& entry) { return path == entry.path; });
@@ -133,14 +134,14 @@ void FolderList::watch() {
     // A path that is not UTF-8 cannot be handed to the watcher as text; the list still looks
     // again whenever the window becomes active.
     const QString text = QFile::decodeName(QByteArray::fromStdString(m_path));
-    if (QFile::encodeName(text).toStdString() == m_path && album::folderExists(m_path))
+    if (QFile::encodeName(text).toStdString() == m_path && core::folderExists(m_path))
         m_watcher->addPath(text);
 }
 
 void FolderList::open(const QListWidgetItem* item) {
     if (!item) return;
     const std::string path = entryPath(item);
-    if (!album::folderExists(path)) {
+    if (!core::folderExists(path)) {
         // Told about the entry asked for, whatever else went with it.
         relist();
         Q_EMIT folderGone(readableText(album::lastName(path)));

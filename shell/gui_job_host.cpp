@@ -8,8 +8,8 @@
 #include <QUrl>
 #include <memory>
 
-#include "album/workspace.h"
-#include "shell/system_dates.h"
+#include "album/album_layout.h"
+#include "services/system_dates.h"
 #include "skin/elided_text.h"
 #include "skin/progress_window.h"
 #include "skin/skinned_message_box.h"
@@ -193,14 +193,14 @@ std::string GuiJobHost::longDate(const core::CalendarDate& date) const {
     // Read on the window's thread like every other call; a job the window no longer waits for
     // formats on its own thread.
     auto text = std::make_shared<std::string>();
-    onWindowThread([text, date] { *text = systemLongDate(date); }, true);
-    return abandoned() && text->empty() ? systemLongDate(date) : *text;
+    onWindowThread([text, date] { *text = services::systemLongDate(date); }, true);
+    return abandoned() && text->empty() ? services::systemLongDate(date) : *text;
 }
 
 std::string GuiJobHost::shortDate(const core::CalendarDate& date) const {
     auto text = std::make_shared<std::string>();
-    onWindowThread([text, date] { *text = systemShortDate(date); }, true);
-    return abandoned() && text->empty() ? systemShortDate(date) : *text;
+    onWindowThread([text, date] { *text = services::systemShortDate(date); }, true);
+    return abandoned() && text->empty() ? services::systemShortDate(date) : *text;
 }
 
 }  // namespace quillaby::shell

@@ -18,9 +18,10 @@
 #include <array>
 #include <initializer_list>
 
-#include "album/workspace.h"
+#include "album/album_layout.h"
+#include "services/command_line_path.h"
+#include "services/settings_folder.h"
 #include "shell/album_details.h"
-#include "shell/command_line_path.h"
 #include "shell/command_runner.h"
 #include "shell/description_box.h"
 #include "shell/file_name_text.h"
@@ -32,7 +33,6 @@
 #include "shell/path_entry.h"
 #include "shell/preview.h"
 #include "shell/queue_timer.h"
-#include "shell/settings_folder.h"
 #include "shell/skin_browser.h"
 #include "shell/toolbar.h"
 #include "shell/window_settings.h"
@@ -204,7 +204,8 @@ bool MainWindow::openTypedPath(const QString& text) {
 
 bool MainWindow::openDroppedPath(const QString& path) {
     if (path.isEmpty()) return false;
-    const std::string folder = normaliseCommandLinePath(pathBytes(path), pathBytes(QDir::currentPath()));
+    const std::string folder =
+        services::normaliseCommandLinePath(pathBytes(path), pathBytes(QDir::currentPath()));
     return openHandedFolder(folder);
 }
 
@@ -387,7 +388,8 @@ QString MainWindow::titleText() const { return skin::wholeText(m_titleLabel); }
 
 std::string MainWindow::settingsPath() const {
     const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    return shell::settingsFilePath(settingsFolder(m_session.applicationFolder()), executable.toStdString());
+    return services::settingsFilePath(services::settingsFolder(m_session.applicationFolder()),
+                                      executable.toStdString());
 }
 
 SettingsTarget MainWindow::settingsTarget() {
@@ -395,7 +397,9 @@ SettingsTarget MainWindow::settingsTarget() {
             [this](const std::string& path) { return m_browser->openFolder(path); }};
 }
 
-SettingsFileLoad MainWindow::loadSettings() { return WindowSettings(settingsTarget()).load(settingsPath()); }
+services::SettingsFileLoad MainWindow::loadSettings() {
+    return WindowSettings(settingsTarget()).load(settingsPath());
+}
 
 bool MainWindow::saveSettings() {
     QCoreApplication::processEvents();

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "album/album_session.h"
-#include "shell/settings_file.h"
+#include "services/settings_file.h"
 #include "shell/window_settings.h"
 #include "skin/scroll_busy.h"
 
@@ -62,7 +62,7 @@ public:
     std::string settingsPath() const;
     // Reads the settings file, moving the window, loading the skin and opening the folder as
     // their lines arrive; without a file, loads the default skin.
-    SettingsFileLoad loadSettings();
+    services::SettingsFileLoad loadSettings();
     // Writes the settings file with the window's place and the current folder.
     bool saveSettings();
 

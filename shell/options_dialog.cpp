@@ -9,9 +9,9 @@
 #include <QScreen>
 #include <climits>
 
+#include "album/album_layout.h"
 #include "album/album_session.h"
 #include "album/photo_info.h"
-#include "album/workspace.h"
 #include "shell/description_box.h"
 #include "shell/window_placement.h"
 #include "skin/choice_box.h"

@@ -4,11 +4,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "album/workspace.h"
+#include "album/album_layout.h"
+#include "services/queue_file.h"
 #include "shell/command_runner.h"
 #include "shell/folder_browser.h"
 #include "shell/main_window.h"
-#include "shell/queue_file.h"
 #include "skin/command_key.h"
 
 namespace quillaby::shell {
@@ -31,7 +31,7 @@ void QueueTimer::tick() {
         QApplication::activeModalWidget())
         return;
     // The album of the line held last has ended: its record goes.
-    m_held = HeldQueueLine();
+    m_held = services::HeldQueueLine();
     if (m_pauseTicks > 0) {
         --m_pauseTicks;
         return;
@@ -41,36 +41,36 @@ void QueueTimer::tick() {
     if (settings.automatedMode && !m_reclaimed) {
         // Lines that a server which ended before their albums did left held come first.
         m_reclaimed = true;
-        for (QueueTake& taken : QueueFile(m_queueFile).reclaimAbandoned())
+        for (services::QueueTake& taken : services::QueueFile(m_queueFile).reclaimAbandoned())
             m_pending.push_back(std::move(taken));
     }
-    QueueTake taken;
+    services::QueueTake taken;
     if (settings.automatedMode && !m_pending.empty()) {
         taken = std::move(m_pending.front());
         m_pending.pop_front();
     } else {
         // Without automated mode the lines after the first are dropped with the file.
-        taken = QueueFile(m_queueFile).take(settings.automatedMode);
+        taken = services::QueueFile(m_queueFile).take(settings.automatedMode);
     }
     serve(taken);
     m_inTick = false;
 }
 
-void QueueTimer::serve(QueueTake& taken) {
+void QueueTimer::serve(services::QueueTake& taken) {
     switch (taken.kind) {
-        case QueueTake::Kind::Nothing:
-        case QueueTake::Kind::Busy:
+        case services::QueueTake::Kind::Nothing:
+        case services::QueueTake::Kind::Busy:
             return;
-        case QueueTake::Kind::Failed:
+        case services::QueueTake::Kind::Failed:
             // Said once; the queue is tried again after a pause.
             if (!m_failing) m_window.setStatus(QString::fromLocal8Bit(taken.message));
             m_failing = true;
             m_pauseTicks = kPauseTicks;
             return;
-        case QueueTake::Kind::Refused:
+        case services::QueueTake::Kind::Refused:
             m_window.setStatus(QString::fromLocal8Bit(taken.message));
             break;
-        case QueueTake::Kind::Line:
+        case services::QueueTake::Kind::Line:
             if (!taken.line.empty()) {
                 // The one who handed the folder over wants to see it: a minimised window comes back.
                 m_window.bringToFront();

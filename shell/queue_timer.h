@@ -9,7 +9,7 @@
 #include <deque>
 #include <string>
 
-#include "shell/queue_file.h"
+#include "services/queue_file.h"
 
 namespace quillaby::shell {
 
@@ -43,14 +43,14 @@ private:
     // Ticks left out after a failed take.
     static constexpr int kPauseTicks = 1000 / kIntervalMs;
 
-    void serve(QueueTake& taken);
+    void serve(services::QueueTake& taken);
 
     MainWindow& m_window;
     QTimer m_timer;
     std::string m_queueFile;
     bool m_inTick = false;
-    HeldQueueLine m_held;
-    std::deque<QueueTake> m_pending;  // reclaimed lines still to serve
+    services::HeldQueueLine m_held;
+    std::deque<services::QueueTake> m_pending;  // reclaimed lines still to serve
     bool m_reclaimed = false;
     bool m_failing = false;  // the last take failed; its message is shown already
     int m_pauseTicks = 0;

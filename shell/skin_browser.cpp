@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "album/album_layout.h"
 #include "album/album_session.h"
-#include "album/workspace.h"
 #include "shell/main_window.h"
 #include "skin/skin_folder.h"
 

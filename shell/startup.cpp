@@ -7,15 +7,15 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "album/album_layout.h"
 #include "album/album_style.h"
 #include "album/settings.h"
-#include "album/workspace.h"
-#include "shell/command_line_path.h"
+#include "services/command_line_path.h"
+#include "services/queue_file.h"
+#include "services/settings_folder.h"
 #include "shell/folder_browser.h"
 #include "shell/main_window.h"
-#include "shell/queue_file.h"
 #include "shell/queue_timer.h"
-#include "shell/settings_folder.h"
 #include "shell/window_placement.h"
 #include "skin/guide_window.h"
 
@@ -41,7 +41,7 @@ Startup::Startup(std::string applicationFolder, std::string commandLine, std::st
     : m_applicationFolder(std::move(applicationFolder)),
       m_commandLine(std::move(commandLine)),
       m_workingFolder(std::move(workingFolder)),
-      m_settingsFolder(settingsFolder(m_applicationFolder)),
+      m_settingsFolder(services::settingsFolder(m_applicationFolder)),
       m_initialFolder(defaultInitialFolder()),
       m_instanceLock(QString::fromStdString(m_settingsFolder)) {}
 
@@ -80,7 +80,7 @@ bool Startup::run() {
     // 1. Only the name: there is no help viewer.
     m_helpFile = applicationFolder + QStringLiteral("/Quillaby.hlp");
     // 2.
-    window.queue().setQueueFile(queueFilePath(m_settingsFolder));
+    window.queue().setQueueFile(services::queueFilePath(m_settingsFolder));
     // 3. The window was made with the caption " Quillaby".
     // 4.
     if (const double dpi = screen().logicalDpi; dpi > 0) m_twipsPerPixel = kTwipsPerInch / dpi;
@@ -133,9 +133,10 @@ bool Startup::run() {
 bool Startup::handOver() {
     const bool hasPath = !m_commandLine.empty();
     if (hasPath) {
-        const std::string folder = normaliseCommandLinePath(m_commandLine, m_workingFolder);
+        const std::string folder = services::normaliseCommandLinePath(m_commandLine, m_workingFolder);
         // A path that cannot be queued is lost without a message.
-        if (!folder.empty()) (void)QueueFile(queueFilePath(m_settingsFolder)).append(folder);
+        if (!folder.empty())
+            (void)services::QueueFile(services::queueFilePath(m_settingsFolder)).append(folder);
     }
     // Every copy tries for the lock, so that the next copy with a path hands it over to this one.
     if (m_instanceLock.take()) return true;

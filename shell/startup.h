@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/instance_lock.h"
+#include "services/instance_lock.h"
 
 class QTimer;
 
@@ -32,7 +32,7 @@ struct ScreenMetrics {
 class Startup {
 public:
     // applicationFolder: no trailing "/". commandLine: the arguments after the program's name as
-    // one text (commandLineText). workingFolder: what a relative command-line path is taken from.
+    // one text (services::commandLineText). workingFolder: what a relative command-line path is taken from.
     Startup(std::string applicationFolder, std::string commandLine, std::string workingFolder);
     ~Startup();
 
@@ -68,7 +68,7 @@ private:
     std::string m_settingsFolder;  // of the queue file and the instance lock
     std::optional<ScreenMetrics> m_screen;
     QString m_initialFolder;
-    InstanceLock m_instanceLock;
+    services::InstanceLock m_instanceLock;
     std::unique_ptr<QTimer> m_lockRetry;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<skin::GuideWindow> m_guide;

@@ -19,9 +19,9 @@ int wholePixels(double pixels) {
 
 WindowSettings::WindowSettings(SettingsTarget target) : m_target(std::move(target)) {}
 
-SettingsFileLoad WindowSettings::load(const std::string& path) {
+services::SettingsFileLoad WindowSettings::load(const std::string& path) {
     album::Settings& settings = m_target.session.settings;
-    SettingsFileLoad result = loadSettingsFile(path, settings, *this);
+    services::SettingsFileLoad result = services::loadSettingsFile(path, settings, *this);
     if (!m_skinLoaded) {
         // A first run, or a file that ended before its skin line or named a skin that cannot
         // be loaded: a borderless window without its skin would have no close box and no
@@ -33,12 +33,12 @@ SettingsFileLoad WindowSettings::load(const std::string& path) {
 }
 
 bool WindowSettings::save(const std::string& path) const {
-    SettingsSnapshot snapshot;
+    services::SettingsSnapshot snapshot;
     snapshot.settings = m_target.session.settings;
     snapshot.windowLeft = m_target.window.x();
     snapshot.windowTop = m_target.window.y();
     snapshot.currentFolder = m_target.session.currentPath();
-    return saveSettingsFile(path, snapshot).ok();
+    return services::saveSettingsFile(path, snapshot).ok();
 }
 
 void WindowSettings::windowLeft(double pixels) {

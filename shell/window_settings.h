@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/settings_file.h"
+#include "services/settings_file.h"
 
 class QWidget;
 
@@ -24,13 +24,13 @@ struct SettingsTarget {
     std::function<bool(const std::string& path)> openFolder;
 };
 
-class WindowSettings : public SettingsFileListener {
+class WindowSettings : public services::SettingsFileListener {
 public:
     explicit WindowSettings(SettingsTarget target);
 
     // Reads the file at path. When no skin was loaded from it (a first run, a short file, a skin
     // that cannot be loaded) the default skin is loaded and becomes the skin setting.
-    SettingsFileLoad load(const std::string& path);
+    services::SettingsFileLoad load(const std::string& path);
     // Writes the file atomically; false when it could not be written.
     bool save(const std::string& path) const;
 

@@ -11,8 +11,8 @@ extern "C" {
 #include "album/album_job.h"
 #include "album/album_session.h"
 #include "album/live_photos.h"
-#include "imaging/movie_file.h"
 #include "imaging/photo_metadata.h"
+#include "movies/movie_file.h"
 #include "tests/album/album_test_support.h"
 
 namespace quillaby::album {
@@ -118,13 +118,13 @@ TEST_F(LiveAlbum, AStillAndItsMotionAreOneItem) {
     EXPECT_FALSE(test::exists(folder() + "/index/IMG_0500.MOV.jpg"));
     EXPECT_NE(html.find("6 images, created with"), std::string::npos);
 
-    const auto copy = imaging::MovieFile::open(folder() + "/index/web/IMG_0500.MOV.mp4");
+    const auto copy = movies::MovieFile::open(folder() + "/index/web/IMG_0500.MOV.mp4");
     ASSERT_TRUE(copy) << copy.error();
     EXPECT_EQ((*copy)->facts().videoCodec, "h264");
-    EXPECT_EQ((*copy)->facts().link, imaging::MovieLink::Original);
-    const auto carried = imaging::MovieFile::open(folder() + "/index/web/PXL_1.jpg.mp4");
+    EXPECT_EQ((*copy)->facts().link, movies::MovieLink::Original);
+    const auto carried = movies::MovieFile::open(folder() + "/index/web/PXL_1.jpg.mp4");
     ASSERT_TRUE(carried) << carried.error();
-    EXPECT_EQ((*carried)->facts().link, imaging::MovieLink::Original);
+    EXPECT_EQ((*carried)->facts().link, movies::MovieLink::Original);
     EXPECT_EQ(test::folderEntries(folder() + "/index/web"),
               (std::vector<std::string>{"IMG_0500.MOV.mp4", "IMG_0700.MOV.mp4", "PXL_1.jpg.mp4"}));
     EXPECT_EQ(readFile(folder() + "/PXL_1.jpg"),
@@ -157,7 +157,7 @@ TEST_F(LiveAlbum, LocationsAreToldAndNeverCopied) {
     EXPECT_FALSE(thumbnail->location);
     EXPECT_EQ(readFile(folder() + "/index/where.jpg").find("Exif"), std::string::npos);
     // The motion's copy keeps none of its movie's metadata: neither its place nor its identifier.
-    const auto copy = imaging::MovieFile::open(folder() + "/index/web/IMG_0700.MOV.mp4");
+    const auto copy = movies::MovieFile::open(folder() + "/index/web/IMG_0700.MOV.mp4");
     ASSERT_TRUE(copy) << copy.error();
     const AVDictionaryEntry* tag = nullptr;
     while ((tag = av_dict_get((*copy)->format()->metadata, "", tag, AV_DICT_IGNORE_SUFFIX)))

@@ -145,7 +145,7 @@ TEST_F(PublishedFilesTest, OnlyTheFolderAndTheStylesArePublished) {
         if (c.photos) {
             const auto size = imaging::readImageSize(m_photos + "/Album/img/Trip.jpg");
             ASSERT_TRUE(size) << c.what;
-            EXPECT_EQ(*size, (imaging::PixelSize{320, 240})) << c.what;
+            EXPECT_EQ(*size, (core::PixelSize{320, 240})) << c.what;
             EXPECT_NE(test::readFile(m_photos + "/Trip/info.txt").find("\r\nlandscape.jpg\r\n"),
                       std::string::npos)
                 << c.what;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that includes flow down only and that the core stays free of Qt.
 #   check_layers.sh SOURCE_DIR BUILD_DIR
-# Layers, bottom up: core; imaging; album; skin; shell; app and cli on top. The Qt-free core is
-# core/, imaging/, album/ and the file formats of shell/ (settings file and folder, queue file, command line).
+# Layers, bottom up: core; movies; imaging; album; services (what both front ends share and
+# that draws nothing); skin; shell (the window); app and cli on top. One folder is one target.
+# The Qt-free core is core/, movies/, imaging/, album/ and the plain C++ of services/.
 set -uo pipefail
 src=$1 build=$2
 status=0
@@ -10,12 +11,14 @@ status=0
 # What each folder may include from the project.
 declare -A allowed=(
     [core]="core"
-    [imaging]="core imaging"
-    [album]="core imaging album"
+    [movies]="core movies"
+    [imaging]="core movies imaging"
+    [album]="core movies imaging album"
+    [services]="core album services"
     [skin]="core skin"
-    [shell]="core imaging album skin shell"
-    [cli]="core imaging album shell cli"
-    [app]="core imaging album skin shell app"
+    [shell]="core imaging album services skin shell"
+    [cli]="core imaging album services cli"
+    [app]="core imaging album services skin shell app"
     [tools]="skin tools"
 )
 for folder in "${!allowed[@]}"; do
@@ -31,13 +34,13 @@ for folder in "${!allowed[@]}"; do
     done < <(grep -rn --include='*.h' --include='*.cpp' '#include "' "$src/$folder")
 done
 
-# Qt-free sources: no Qt header anywhere in the core, nor in the shell's file formats.
-qt_free=("$src/core" "$src/imaging" "$src/album")
-# The sources of quillaby_shell_formats; a name that matches no file is an error, not a pass.
-for name in settings_file settings_folder queue_file command_line_path; do
-    files=("$src/shell/$name".*)
+# Qt-free sources: no Qt header anywhere in the core, nor in the plain C++ of services/.
+qt_free=("$src/core" "$src/movies" "$src/imaging" "$src/album")
+# A name that matches no file is an error, not a pass.
+for name in settings_file settings_folder queue_file queue_record held_queue_line command_line_path; do
+    files=("$src/services/$name".*)
     if [ ! -e "${files[0]}" ]; then
-        echo "check_layers.sh names shell/$name.*, which matches no file"
+        echo "check_layers.sh names services/$name.*, which matches no file"
         status=1
         continue
     fi
@@ -57,7 +60,8 @@ check_links() {
         status=1
     fi
 }
-check_links "$build/tests/core/core_tests" 'libQt6|libvips'
+check_links "$build/tests/core/core_tests" 'libQt6|libvips|libav'
+check_links "$build/tests/movies/movies_tests" 'libQt6|libvips'
 check_links "$build/tests/album/album_tests" 'libQt6'
 check_links "$build/tests/imaging/imaging_tests" 'libQt6'
 check_links "$build/app/quillaby-cli" 'libQt6(Gui|Widgets)'

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/pixel_size.h"
 #include "imaging/picture_file.h"
-#include "imaging/thumbnail_geometry.h"
 #include "imaging/thumbnail_maker.h"
 #include "tests/imaging/imaging_test_support.h"
 
@@ -164,7 +164,7 @@ TEST(BmpReader, ReadsEveryCommonLayout) {
             ASSERT_TRUE(picture.ok()) << picture.error;
             EXPECT_TRUE(picture.warning.empty()) << picture.warning;
             const VImage thumb = VImage::new_from_buffer(picture.jpeg.data(), picture.jpeg.size(), "");
-            EXPECT_EQ(test::sizeOf(thumb), fitLongSide({width, height}, 160));
+            EXPECT_EQ(test::sizeOf(thumb), core::fitLongSide({width, height}, 160));
             const int w = thumb.width();
             const int h = thumb.height();
             const bool twoColours = layout.bits == 1;

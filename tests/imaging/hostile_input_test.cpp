@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/pixel_size.h"
 #include "imaging/thumbnail_generator.h"
-#include "imaging/thumbnail_geometry.h"
 #include "imaging/thumbnail_maker.h"
 #include "tests/imaging/imaging_test_support.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/atomic_file.h"
+#include "core/pixel_size.h"
 #include "imaging/photo_thumbnailer.h"
-#include "imaging/thumbnail_geometry.h"
 #include "imaging/thumbnail_maker.h"
 #include "tests/imaging/imaging_test_support.h"
 
@@ -206,7 +206,7 @@ TEST(PhotoDecoderTest, ThumbnailMakerGivesExactSizes) {
             const vips::VImage thumbnail =
                 vips::VImage::new_from_buffer(picture.jpeg.data(), picture.jpeg.size(), "");
             const DecodedPhoto full = decodePhoto(fixture(name), 1 << 20);
-            EXPECT_EQ(test::sizeOf(thumbnail), fitLongSide(full.fullSize, longSide))
+            EXPECT_EQ(test::sizeOf(thumbnail), core::fitLongSide(full.fullSize, longSide))
                 << name << " at " << longSide;
         }
     }

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "imaging/movie_file.h"
+#include "movies/movie_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace quillaby::imaging {
@@ -116,7 +116,7 @@ TEST(PhotoMetadataTest, ReadsWhatAPhotoCarries) {
     const auto identified = readPhotoMetadata(fixture("live-identified.jpg"));
     ASSERT_TRUE(identified) << identified.error();
     EXPECT_EQ(identified->contentIdentifier, "5C1F0A3E-LIVE-0700");
-    const auto movie = MovieFile::open(fixture("live-identified.mov"));
+    const auto movie = movies::MovieFile::open(fixture("live-identified.mov"));
     ASSERT_TRUE(movie) << movie.error();
     EXPECT_EQ(movieContentIdentifier(**movie), "5C1F0A3E-LIVE-0700");
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "imaging/thumbnail_geometry.h"
+#include "core/pixel_size.h"
 #include "imaging/thumbnail_maker.h"
 #include "tests/imaging/imaging_test_support.h"
 #include "tests/support/file_clock.h"
@@ -50,7 +50,8 @@ TEST(ThumbnailFreshness, UprightSizeIsTheSizeAThumbnailIsMadeAt) {
             const EncodedPicture made = maker.make(path, 50);
             ASSERT_TRUE(made.ok()) << made.error;
             test::writeBytes(folder.folder() + "thumbnail.jpg", made.jpeg);
-            EXPECT_EQ(test::sizeOf(test::load(folder.folder() + "thumbnail.jpg")), fitLongSide(*upright, 50));
+            EXPECT_EQ(test::sizeOf(test::load(folder.folder() + "thumbnail.jpg")),
+                      core::fitLongSide(*upright, 50));
         }
     }
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/thumbnail_geometry.h"
+#include "core/pixel_size.h"
 #include "tests/imaging/imaging_test_support.h"
 
 namespace quillaby::imaging {
@@ -38,7 +38,8 @@ TEST_F(ThumbnailMakerTest, SizeFollowsTheLongerSide) {
         picture.pngsave(file("p.png").c_str());
         for (const char* name : {"p.jpg", "p.png"}) {
             for (int longSide : {160, 320, 16}) {
-                EXPECT_EQ(test::sizeOf(thumbnailOf(file(name), longSide)), fitLongSide(source, longSide))
+                EXPECT_EQ(test::sizeOf(thumbnailOf(file(name), longSide)),
+                          core::fitLongSide(source, longSide))
                     << name << " " << source.width << "x" << source.height << " at " << longSide;
             }
         }
@@ -53,7 +54,7 @@ TEST_F(ThumbnailMakerTest, HonoursEveryExifOrientation) {
         test::saveJpeg(stored, file("o.jpg"));
         const VImage upright = test::load(file("o.jpg")).autorot();
         const VImage thumb = thumbnailOf(file("o.jpg"), 160);
-        ASSERT_EQ(test::sizeOf(thumb), fitLongSide(test::sizeOf(upright), 160))
+        ASSERT_EQ(test::sizeOf(thumb), core::fitLongSide(test::sizeOf(upright), 160))
             << "orientation " << orientation;
         EXPECT_EQ(thumb.get_typeof("exif-data"), 0u) << "metadata must be stripped";
         for (auto [fx, fy] : {std::pair{0.2, 0.2}, {0.8, 0.2}, {0.2, 0.8}, {0.8, 0.8}}) {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "core/pixel_size.h"
 #include "imaging/picture_file.h"
-#include "imaging/thumbnail_geometry.h"
 #include "tests/imaging/imaging_test_support.h"
 
 namespace quillaby::imaging {
@@ -28,7 +28,7 @@ protected:
 
     test::TempFolder m_folder;
     TurboThumbnailer m_turbo;
-    MemoryGate m_gate;
+    core::MemoryGate m_gate;
     PictureFile m_file;
     EncodedPicture m_picture;
 };
@@ -58,7 +58,7 @@ TEST_F(TurboThumbnailerTest, MatchesAFilteredFullDecode) {
         const VImage thumb = VImage::new_from_buffer(m_picture.jpeg.data(), m_picture.jpeg.size(), "");
         EXPECT_EQ(thumb.get_typeof("exif-data"), 0u);
         const VImage upright = test::load(m_folder.folder() + "p.jpg").autorot();
-        ASSERT_EQ(test::sizeOf(thumb), fitLongSide(test::sizeOf(upright), c.longSide));
+        ASSERT_EQ(test::sizeOf(thumb), core::fitLongSide(test::sizeOf(upright), c.longSide));
         if (thumb.width() >= upright.width()) continue;  // enlarged: no reduction to compare with
         const VImage reference =
             upright.reduce(double(upright.width()) / thumb.width(), double(upright.height()) / thumb.height(),

@@ -15,10 +15,10 @@
 #include <memory>
 
 #include "album/album_session.h"
+#include "services/settings_file.h"
 #include "shell/description_box.h"
 #include "shell/folder_browser.h"
 #include "shell/main_window.h"
-#include "shell/settings_file.h"
 #include "skin/choice_box.h"
 #include "skin/options_captions.h"
 #include "skin/picture_button.h"
@@ -214,8 +214,8 @@ private Q_SLOTS:
         // Both are kept in the settings file.
         QVERIFY(scene.window->saveSettings());
         album::Settings reread;
-        shell::SettingsFileListener listener;
-        shell::loadSettingsFile(scene.window->settingsPath(), reread, listener);
+        services::SettingsFileListener listener;
+        services::loadSettingsFile(scene.window->settingsPath(), reread, listener);
         QVERIFY(!reread.newKinds);
         QVERIFY(reread.movieCopies);
     }

@@ -15,12 +15,12 @@
 #include <QTest>
 #include <filesystem>
 
+#include "album/album_layout.h"
 #include "album/album_session.h"
-#include "album/workspace.h"
+#include "services/queue_record.h"
 #include "shell/command_runner.h"
 #include "shell/folder_browser.h"
 #include "shell/main_window.h"
-#include "shell/queue_record.h"
 #include "tests/support/box_answerer.h"
 #include "tests/support/gui_fixture.h"
 
@@ -56,7 +56,7 @@ struct QueueWindow {
         if (fd < 0) return QByteArray("(none)");
         struct stat info {};
         ::fstat(fd, &info);
-        const off_t offset = shell::QueueRecord(path).takenOffset(fd, info);
+        const off_t offset = services::QueueRecord(path).takenOffset(fd, info);
         ::close(fd);
         QFile file(queueFile);
         return file.open(QIODevice::ReadOnly) ? file.readAll().mid(offset) : QByteArray("(none)");

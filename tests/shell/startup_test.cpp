@@ -11,11 +11,11 @@
 #include <QWindow>
 
 #include "album/album_session.h"
+#include "services/instance_lock.h"
+#include "services/settings_file.h"
 #include "shell/folder_browser.h"
-#include "shell/instance_lock.h"
 #include "shell/main_window.h"
 #include "shell/queue_timer.h"
-#include "shell/settings_file.h"
 #include "skin/guide_window.h"
 #include "tests/support/box_answerer.h"
 #include "tests/support/gui_fixture.h"
@@ -30,7 +30,7 @@ const shell::ScreenMetrics kScreen{QRect(0, 0, 1280, 1024), 96};
 QString settingsPath(const GuiFixture& fixture) {
     const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     return QString::fromStdString(
-        shell::settingsFilePath(fixture.appFolder().toStdString(), executable.toStdString()));
+        services::settingsFilePath(fixture.appFolder().toStdString(), executable.toStdString()));
 }
 
 QByteArray readAll(const QString& path) {
@@ -167,7 +167,7 @@ private Q_SLOTS:
         GuiFixture fixture;
         const QString trip = fixture.makeFolder("Trip");
         fixture.writePhoto(trip + "/IMG_0001.jpg", {40, 30}, Qt::red);
-        shell::InstanceLock firstCopy(fixture.appFolder());
+        services::InstanceLock firstCopy(fixture.appFolder());
         QVERIFY(firstCopy.take());
 
         test::BoxAnswerer boxes;
@@ -182,7 +182,7 @@ private Q_SLOTS:
 
     void secondCopyWithoutPathOpensAWindowOfItsOwn() {
         GuiFixture fixture;
-        shell::InstanceLock firstCopy(fixture.appFolder());
+        services::InstanceLock firstCopy(fixture.appFolder());
         QVERIFY(firstCopy.take());
         auto startup = makeStartup(fixture);
         QVERIFY(startup->run());

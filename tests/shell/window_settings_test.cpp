@@ -60,7 +60,7 @@ private Q_SLOTS:
             QVERIFY(window.saveSettings());
         }
         shell::MainWindow window(fixture.appFolder().toStdString());
-        const shell::SettingsFileLoad load = window.loadSettings();
+        const services::SettingsFileLoad load = window.loadSettings();
         QVERIFY(!load.firstRun);
         QCOMPARE(load.linesApplied, 17);
         const auto& settings = window.session().settings;

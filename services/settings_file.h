@@ -1,0 +1,52 @@
+#pragma once
+// The settings file: seventeen CR LF lines in the application folder (files of fifteen, from before
+// the last two were added, read with their defaults), read line by line with each
+// line applied as it arrives, written atomically.
+
+#include <string>
+
+#include "album/settings.h"
+#include "core/result.h"
+
+namespace quillaby::services {
+
+// Receives the lines whose effect reaches beyond the settings themselves. Returning false from
+// skinFolder or currentFolder stops the reading there (a skin or folder that cannot be used).
+class SettingsFileListener {
+public:
+    virtual ~SettingsFileListener() = default;
+    virtual void windowLeft(double /*pixels*/) {}
+    virtual void windowTop(double /*pixels*/) {}
+    virtual bool skinFolder(const std::string& /*folder*/) { return true; }
+    virtual bool currentFolder(const std::string& /*path*/) { return true; }
+};
+
+struct SettingsFileLoad {
+    bool firstRun = false;  // the file does not exist
+    int linesApplied = 0;   // lines read and applied before the end or the first bad line
+};
+
+// <settingsFolder>/<executable name>.ini (settingsFolder: see shell/settings_folder.h)
+std::string settingsFilePath(const std::string& settingsFolder, const std::string& executableName);
+
+// Reads the file into settings (defaults stay for lines not reached).
+SettingsFileLoad loadSettingsFile(const std::string& path, album::Settings& settings,
+                                  SettingsFileListener& listener);
+
+// Applies the lines of a settings file's content, as loadSettingsFile does once it has read them.
+SettingsFileLoad applySettingsText(const std::string& content, album::Settings& settings,
+                                   SettingsFileListener& listener);
+
+struct SettingsSnapshot {
+    album::Settings settings;
+    double windowLeft = 0;  // pixels
+    double windowTop = 0;
+    std::string currentFolder;
+};
+
+// The fifteen lines, exactly as written to disk.
+std::string formatSettingsFile(const SettingsSnapshot& snapshot);
+// Writes the file atomically; false with a reason when it could not be written.
+core::Status saveSettingsFile(const std::string& path, const SettingsSnapshot& snapshot);
+
+}  // namespace quillaby::services
