@@ -11,6 +11,7 @@
 #include "album/folder_date_title.h"
 #include "album/html_names.h"
 #include "album/index_image_source.h"
+#include "album/live_photos.h"
 #include "album/page_writer.h"
 #include "album/photo_info.h"
 #include "album/style_resources.h"
@@ -112,10 +113,18 @@ std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
         const std::string nameLink = htmlNameLink(name);
         const CellLink link = cellLink(layout, name, nameLink);
         const std::string original = linkPrefix + nameLink;
-        writer.writeCell({link.copyLink.empty() ? original : linkPrefix + link.copyLink,
-                          linkPrefix + layout.thumbnailLink + htmlNameLink(thumbnails.of(name)),
-                          htmlNameText(name), box, m_job.settings.addFileNames ? htmlNameText(name) : "",
-                          link.copyLink.empty() ? "" : original, link.playableMovie});
+        PictureCell cell{link.copyLink.empty() ? original : linkPrefix + link.copyLink,
+                         linkPrefix + layout.thumbnailLink + htmlNameLink(thumbnails.of(name)),
+                         htmlNameText(name),
+                         box,
+                         m_job.settings.addFileNames ? htmlNameText(name) : "",
+                         link.copyLink.empty() ? "" : original,
+                         link.playableMovie,
+                         ""};
+        if (const LivePhoto* live = isPhoto ? livePhotoOf(m_job.photoFacts, name) : nullptr)
+            if (const std::string motion = motionLink(layout, *live); !motion.empty())
+                cell.motion = linkPrefix + motion;
+        writer.writeCell(cell);
 
         m_host.doPercent(core::progressPercent(i, total));
         m_host.setProgressStatus("Compiling Album..." + name);
@@ -129,12 +138,13 @@ std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
 // say, the remarks are short (the failures and damaged pictures were told in full just before, the
 // closing note is whole in the status line) and the path follows its heading without a blank line.
 std::string closingQuestion(const std::string& shownPath, const std::string& pictures,
-                            int moviesOutsideBrowser) {
+                            int moviesOutsideBrowser, const std::string& location) {
     std::string remarks = pictures.empty() ? "" : pictures + ".";
     if (moviesOutsideBrowser > 0)
         remarks += (remarks.empty() ? "" : " ") + std::to_string(moviesOutsideBrowser) +
                    (moviesOutsideBrowser == 1 ? " movie plays" : " movies play") +
                    " only outside a browser; the options can make copies.";
+    if (!location.empty()) remarks += (remarks.empty() ? "" : " ") + location;
     const std::string heading = "Your photo album has been created:";
     const std::string question = "Would you like to view it now?";
     if (remarks.empty()) return heading + "\n\n" + shownPath + "\n\n" + question;
@@ -198,7 +208,7 @@ AlbumResult compileAlbum(const AlbumJob& requested, core::JobHost& host) {
     // from, and a page without its resources is no finished album.
     if (requested.details.stylePath.empty())
         return stop("No album style is chosen, so no album was made. Choose a style and try again.");
-    const AlbumJob job = withUsableIndexImageSource(requested, host);
+    const AlbumJob job = withPhotoFacts(withUsableIndexImageSource(requested, host));
     removeAbandonedFiles(job.layout);
 
     // Failures of single pictures are counted; a cancel shows after the first cell below.
@@ -212,6 +222,11 @@ AlbumResult compileAlbum(const AlbumJob& requested, core::JobHost& host) {
         result.closingNote = thumbnails.closingNote;
         result.moviesOutsideBrowser = thumbnails.moviesOutsideBrowser;
     }
+
+    // Told beside the run's own closing words, in the status line and the closing question alike.
+    const std::string location = locationNote(job.photoFacts.withLocation);
+    if (!location.empty())
+        result.closingNote = result.closingNote.empty() ? location : result.closingNote + " " + location;
 
     host.pumpEvents();
     host.setProgressStatus("Compiling Album... initialising...");
@@ -260,7 +275,7 @@ AlbumResult compileAlbum(const AlbumJob& requested, core::JobHost& host) {
     const std::string collectionName = lastName(collection->folder);
     const std::string shownPath = (collectionName.empty() ? "" : "/" + collectionName) + "/" +
                                   lastName(collection->albumFolder) + "/" + collection->pageName;
-    if (host.askYesNo(closingQuestion(shownPath, pictures, result.moviesOutsideBrowser)))
+    if (host.askYesNo(closingQuestion(shownPath, pictures, result.moviesOutsideBrowser, location)))
         host.openDocument(collection->albumPage);
     return result;
 }

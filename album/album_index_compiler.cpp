@@ -99,7 +99,8 @@ core::Result<PictureCell> IndexCells::cell(const std::string& pageName) {
                        *box,
                        std::move(caption),
                        {},
-                       false};
+                       false,
+                       {}};
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "album/album_layout.h"
+#include "album/live_photos.h"
 #include "album/photo_info.h"
 #include "album/settings.h"
 #include "core/job_host.h"
@@ -29,6 +30,9 @@ struct AlbumJob {
     // Make only the thumbnails that are not current (album/current_thumbnails.h); what is written
     // is byte for byte what making every thumbnail would write.
     bool keepCurrentThumbnails = false;
+    // Live photos and locations, found by withPhotoFacts as a job starts; paired movies are then
+    // no longer among the movies.
+    PhotoFacts photoFacts;
 };
 
 // The job of the session's current folder; the folder's movies are listed here, once.

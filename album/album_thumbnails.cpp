@@ -23,6 +23,23 @@ bool isIndexImageCurrent(const AlbumJob& job, int longSide) {
     return isPhotoPictureCurrent(source, path, target, {path}, longSide);
 }
 
+namespace {
+
+// A live photo's motion that a browser cannot play as it is gets its copy, whatever the setting
+// for movie copies says; a motion photo's movie is taken out of the photo.
+void addMotionCopies(const AlbumJob& job, imaging::ThumbnailJob& thumbnails) {
+    for (const LivePhoto& live : job.photoFacts.live) {
+        const std::string& named = live.movie.empty() ? live.photo : live.movie;
+        const std::string source = job.imageFolder + named;
+        const std::string target = webMoviePath(job.layout, named);
+        if (live.link == movies::MovieLink::Original && !live.embedded) continue;
+        if (imaging::isMovieCopyCurrent(target, source)) continue;
+        thumbnails.webMovies.push_back({named, source, target, true, live.embedded});
+    }
+}
+
+}  // namespace
+
 std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
     const AlbumLayout& layout = job.layout;
     if (!layout.collection) return std::nullopt;
@@ -49,8 +66,9 @@ std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
         // current is kept even when every thumbnail is made again.
         if (kind && (kind->derived & core::kBrowserCopy) &&
             !imaging::isMovieCopyCurrent(webMoviePath(layout, name), movie))
-            thumbnails.webMovies.push_back({name, movie, webMoviePath(layout, name)});
+            thumbnails.webMovies.push_back({name, movie, webMoviePath(layout, name), false, std::nullopt});
     }
+    addMotionCopies(job, thumbnails);
     // A source that is no bare name of this folder's (withUsableIndexImageSource) makes nothing.
     const std::string source =
         isIndexImageSourceName(job.details.indexImageSource) ? job.details.indexImageSource : "";
@@ -106,7 +124,7 @@ std::string failureSummary(const std::string& imageFolder, const core::JobResult
 core::JobResult createThumbnails(const AlbumJob& requested, core::JobHost& host, AbandonedFiles abandoned,
                                  std::string* summary) {
     if (!requested.detailsError.empty()) return unreadableDetailsStop(requested, host);
-    const AlbumJob job = withUsableIndexImageSource(requested, host);
+    const AlbumJob job = withPhotoFacts(withUsableIndexImageSource(requested, host));
     const auto thumbnails = thumbnailJob(job);
     if (!thumbnails) return noCollectionStop(host);
     if (abandoned == AbandonedFiles::Remove) removeAbandonedFiles(job.layout);

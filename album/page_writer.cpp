@@ -31,7 +31,13 @@ void PageWriter::writeCell(const PictureCell& cell) {
 
     m_page += "<a href=\"";
     appendLink(cell.href);
-    m_page += cell.movie ? "\" data-movie><img src=\"" : "\"><img src=\"";
+    m_page += cell.movie ? "\" data-movie" : "\"";
+    if (!cell.motion.empty()) {
+        m_page += " data-motion=\"";
+        appendLink(cell.motion);
+        m_page += '"';
+    }
+    m_page += "><img src=\"";
     appendLink(cell.src);
     m_page += "\" width=\"";
     m_page += std::to_string(cell.box.width);
@@ -45,6 +51,7 @@ void PageWriter::writeCell(const PictureCell& cell) {
         appendLink(cell.original);
         m_page += "\" download>original</a>";
     }
+    appendMotionBadge(cell);
     m_page += m_segments[TemplateSegments::PictureText];
     m_page += cell.caption;
 }
@@ -52,6 +59,14 @@ void PageWriter::writeCell(const PictureCell& cell) {
 void PageWriter::appendLink(std::string_view link) {
     if (mayReadAsScheme(link)) m_page += "./";
     m_page += link;
+}
+
+// Without script the badge opens the motion itself; the viewer takes it over.
+void PageWriter::appendMotionBadge(const PictureCell& cell) {
+    if (cell.motion.empty()) return;
+    m_page += " <a class=\"motion\" href=\"";
+    appendLink(cell.motion);
+    m_page += "\" title=\"Live photo: press and hold the photo to play\">LIVE</a>";
 }
 
 std::string PageWriter::finish(size_t count, std::string_view noun, std::string_view date) {

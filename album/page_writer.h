@@ -27,6 +27,9 @@ struct PictureCell {
     // as a small download link beside the picture); empty when href is the original.
     std::string original;
     bool movie = false;  // href is a movie a browser plays: the viewer plays it in place
+    // A live photo's motion (link form): marked on the picture's link for the viewer, which plays
+    // it while the still is held, and linked from a small badge beside it. Empty for other cells.
+    std::string motion;
 };
 
 class PageWriter {
@@ -42,6 +45,7 @@ public:
 
 private:
     void appendLink(std::string_view link);
+    void appendMotionBadge(const PictureCell& cell);
 
     const TemplateSegments& m_segments;
     int m_cellsPerRow;

@@ -13,6 +13,7 @@
 #include "core/background_writer.h"
 #include "core/memory_gate.h"
 #include "core/progress_percent.h"
+#include "imaging/photo_metadata.h"
 #include "imaging/picture_batch.h"
 #include "imaging/thumbnail_maker.h"
 #include "movies/movie_file.h"
@@ -269,12 +270,27 @@ private:
         int outsideBrowser = 0;
         double outsideSeconds = 0;
         for (const ThumbnailJob::WebMovie& movie : m_job.webMovies) {
+            // A motion photo's movie is taken out of it first, into a file that is never put in place.
+            std::unique_ptr<core::StagedFile> carried;
+            if (movie.embedded) {
+                auto staged = stageEmbeddedMovie(movie.source, *movie.embedded, movie.target);
+                if (!staged) {
+                    m_host.pictureFailed(movie.source, staged.error());
+                    m_result.noteFailure(fileName(movie.source), staged.error());
+                    continue;
+                }
+                carried = std::move(*staged);
+            }
+            const std::string& source = carried ? carried->path() : movie.source;
             movies::MovieFacts facts;
-            if (const auto file = movies::MovieFile::open(movie.source))
+            if (const auto file = movies::MovieFile::open(source))
                 facts = (*file)->facts();
             else
                 continue;  // its thumbnail step has said what is wrong with it
-            if (facts.link == movies::MovieLink::BrowserCopy && !m_job.browserCopies) {
+            // A movie taken out of a photo is copied into a fresh MP4 even when a browser plays it:
+            // a copy keeps none of the container's metadata, so none of the place it was taken.
+            if (carried && facts.link == movies::MovieLink::Original) facts.link = movies::MovieLink::Remux;
+            if (facts.link == movies::MovieLink::BrowserCopy && !m_job.browserCopies && !movie.motion) {
                 ++outsideBrowser;
                 const double share4k = double(facts.width) * facts.height / (3840.0 * 2160.0);
                 outsideSeconds += facts.seconds * std::max(0.1, share4k);
@@ -288,10 +304,10 @@ private:
             const std::optional<std::string> error = runMovieWork(
                 label, [&](const movies::MovieProgress& progress, const std::atomic<bool>* cancel) {
                     if (remux) {
-                        const auto done = movies::remuxMovie(movie.source, movie.target, progress, cancel);
+                        const auto done = movies::remuxMovie(source, movie.target, progress, cancel);
                         return done ? std::string() : done.error();
                     }
-                    const auto done = movies::makeBrowserCopy(movie.source, movie.target, progress, cancel);
+                    const auto done = movies::makeBrowserCopy(source, movie.target, progress, cancel);
                     return done ? std::string() : done.error();
                 });
             if (!error) return false;

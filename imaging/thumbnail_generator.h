@@ -6,6 +6,7 @@
 #include "core/job_host.h"
 #include "core/job_result.h"
 #include "imaging/index_image.h"
+#include "imaging/photo_metadata.h"
 
 namespace quillaby::imaging {
 
@@ -28,6 +29,11 @@ struct ThumbnailJob {
         std::string name;
         std::string source;
         std::string target;
+        // A live photo's motion: played muted in the viewer, so its copy is made whatever
+        // browserCopies says (a few seconds cost little).
+        bool motion = false;
+        // The movie a motion photo carries inside source: taken out first, then copied like any.
+        std::optional<EmbeddedMovie> embedded;
     };
     std::string thumbnailFolder;  // created when missing
     std::string webFolder;        // created when a display copy or movie copy is written

@@ -196,36 +196,33 @@ core::Result<MoviePoster> scaledPoster(const AVFrame& frame, const MovieFacts& f
     return poster;
 }
 
-// The poster of an open movie from its decoder: the frame at min(1 s, 10 % of the duration),
-// or the one a second later when that one is nearly uniform (a fade-in).
+// The poster of an open movie from its decoder: the frame at min(1 s, 10 % of the duration), or,
+// when that one is nearly uniform (a fade-in, a black or title start), the first frame further in
+// (posterTimes) that is not.
 core::Result<MoviePoster> posterFrom(const MovieFile& file, const PictureDecoder& decoder, bool keyframesOnly,
                                      int longSide) {
     AVFormatContext* format = file.format();
     const AVStream* stream = format->streams[file.videoStream()];
-    const double seconds = file.facts().seconds;
-    const double at = seconds > 0 ? std::min(1.0, seconds / 10) : 1.0;
     FrameFinder finder(file, decoder.get(), keyframesOnly);
-    core::Result<FramePtr> frame = finder.frameAt(at);
-    if (!frame) return core::Failure{frame.error()};
-    const AVRational aspect =
-        av_guess_sample_aspect_ratio(format, const_cast<AVStream*>(stream), frame->get());
-    core::Result<MoviePoster> poster = scaledPoster(**frame, file.facts(), aspect, longSide);
-    if (!poster) return core::Failure{poster.error()};
-    poster->seconds = finder.secondsOf(**frame);
-    frame->reset();
-
-    // A fade-in: one more try a second later, when the movie is that long.
-    if (lumaSpread(*poster) < kUniformSpread && (seconds <= 0 || poster->seconds + 1 < seconds)) {
-        core::Result<FramePtr> later = finder.frameAt(poster->seconds + 1);
-        if (later && finder.secondsOf(**later) > poster->seconds) {
-            core::Result<MoviePoster> second = scaledPoster(**later, file.facts(), aspect, longSide);
-            if (second) {
-                second->seconds = finder.secondsOf(**later);
-                return second;
-            }
-        } else if (file.cancelled()) {
-            return core::Failure{"cancelled"};
-        }
+    auto posterAt = [&](double at) -> core::Result<MoviePoster> {
+        core::Result<FramePtr> frame = finder.frameAt(at);
+        if (!frame) return core::Failure{frame.error()};
+        const AVRational aspect =
+            av_guess_sample_aspect_ratio(format, const_cast<AVStream*>(stream), frame->get());
+        core::Result<MoviePoster> made = scaledPoster(**frame, file.facts(), aspect, longSide);
+        if (made) made->seconds = finder.secondsOf(**frame);
+        return made;
+    };
+    const std::vector<double> times = posterTimes(file.facts().seconds);
+    core::Result<MoviePoster> poster = posterAt(times.front());
+    if (!poster) return poster;
+    for (size_t i = 1; i < times.size() && lumaSpread(*poster) < kUniformSpread; ++i) {
+        if (times[i] <= poster->seconds) continue;  // a keyframe-bound seek may have landed past it
+        core::Result<MoviePoster> later = posterAt(times[i]);
+        if (file.cancelled()) return core::Failure{"cancelled"};
+        // A frame that cannot be had further in leaves the flat one as the poster.
+        if (!later) break;
+        if (lumaSpread(*later) >= kUniformSpread) return later;
     }
     return poster;
 }
@@ -318,6 +315,20 @@ core::Result<MoviePoster> makeMoviePoster(const std::string& path, int longSide,
         }
         return posterOf(file, *plan, longSide);
     }
+}
+
+std::vector<double> posterTimes(double seconds) {
+    const double first = seconds > 0 ? std::min(1.0, seconds / 10) : 1.0;
+    // A fade-in is usually over a second later; a long black or title start is not, so the movie
+    // is sampled further in before a flat poster is accepted.
+    std::vector<double> times{first + 1};
+    if (seconds > 0)
+        for (const double share : {0.25, 0.5, 0.75}) times.push_back(seconds * share);
+    std::sort(times.begin(), times.end());
+    std::vector<double> chosen{first};
+    for (const double at : times)
+        if (at > chosen.back() + 0.05 && (seconds <= 0 || at < seconds)) chosen.push_back(at);
+    return chosen;
 }
 
 }  // namespace quillaby::movies

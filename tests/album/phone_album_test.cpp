@@ -74,27 +74,32 @@ TEST_F(PhoneAlbum, EveryKindGetsItsThumbnailAndTheLinkABrowserCanFollow) {
     ASSERT_TRUE(result.completed()) << result.reason;
     EXPECT_EQ(result.failedPictures, 0);
 
-    // Three distinct thumbnails for the trio, the copies for browsers in index/web/.
+    // Distinct thumbnails for the two stills of the trio (its two-second movie is the HEIC's
+    // motion, with no cell of its own), the copies for browsers in index/web/.
     std::vector<std::string> names;
     for (const auto& [name, time] : derivedFiles()) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"index/IMG_0001.HEIC.jpg", "index/IMG_0001.MOV.jpg",
-                                               "index/IMG_0001.jpg", "index/clip.mkv.jpg",
-                                               "index/hevc.mov.jpg", "index/shot.webp.jpg",
-                                               "index/web/IMG_0001.HEIC.jpg", "index/web/clip.mkv.mp4"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"index/IMG_0001.HEIC.jpg", "index/IMG_0001.jpg", "index/clip.mkv.jpg",
+                                        "index/hevc.mov.jpg", "index/shot.webp.jpg",
+                                        "index/web/IMG_0001.HEIC.jpg", "index/web/clip.mkv.mp4"}));
 
     const std::string html = readFile(page());
     for (const char* link :
          {// HEIC: its display copy, with a small link to the original.
-          R"(<a href="../Phone/index/web/IMG_0001.HEIC.jpg"><img src="../Phone/index/IMG_0001.HEIC.jpg")",
-          R"(<a class="original" href="../Phone/IMG_0001.HEIC" download>original</a>)",
+          // with the H.264 movie of the same stem as its motion, played as it is.
+          R"(<a href="../Phone/index/web/IMG_0001.HEIC.jpg" data-motion="../Phone/IMG_0001.MOV"><img )"
+          R"(src="../Phone/index/IMG_0001.HEIC.jpg")",
+          R"(<a class="original" href="../Phone/IMG_0001.HEIC" download>original</a> <a class="motion" )"
+          R"(href="../Phone/IMG_0001.MOV" title="Live photo: press and hold the photo to play">LIVE</a>)",
           // H.264 in Matroska: its remux, played in place.
           R"(<a href="../Phone/index/web/clip.mkv.mp4" data-movie><img src="../Phone/index/clip.mkv.jpg")",
-          // H.264 in MOV plays as it is; HEVC does not, so it is not played in place.
-          R"(<a href="../Phone/IMG_0001.MOV" data-movie><img src="../Phone/index/IMG_0001.MOV.jpg")",
+          // HEVC does not play in a browser, so it is not played in place.
           R"(<a href="../Phone/hevc.mov"><img)",
           R"(<a href="../Phone/IMG_0001.JPG"><img src="../Phone/index/IMG_0001.jpg")",
           R"(<a href="../Phone/shot.webp"><img src="../Phone/index/shot.webp.jpg")"})
         EXPECT_NE(html.find(link), std::string::npos) << link << "\n" << html;
+    EXPECT_EQ(html.find("index/IMG_0001.MOV.jpg"), std::string::npos);
+    EXPECT_NE(html.find("5 images, created with"), std::string::npos);
     // The run says that a movie plays only outside a browser, and what copies would cost, as it
     // ends (in the status line of this run without question), not in a message in its midst.
     EXPECT_EQ(result.moviesOutsideBrowser, 1);
@@ -134,7 +139,7 @@ TEST_F(PhoneAlbum, SecondUpdateRemakesNothing) {
     const AlbumResult again = compile(true, true, true);
     ASSERT_TRUE(again.completed()) << again.reason;
     EXPECT_EQ(again.thumbnailsMade, 0);
-    EXPECT_EQ(again.thumbnailsKept, 6);
+    EXPECT_EQ(again.thumbnailsKept, 5);
     EXPECT_EQ(derivedFiles(), first);
 }
 

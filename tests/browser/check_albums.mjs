@@ -173,7 +173,7 @@ async function viewerState(page) {
 // Waits until the viewer's picture has loaded or failed, however long that takes.
 async function waitForViewerPicture(page) {
   await page.waitForFunction(() => {
-    const img = document.querySelector('.qlb .qlb-img');
+    const img = document.querySelector('.qlb img.qlb-img');
     return img && img.complete;
   }, null, { timeout: 0 });
 }
@@ -189,7 +189,7 @@ async function checkViewer(page, label, shot) {
   if (!check(state.open, `${label}: clicking a thumbnail does not open the viewer`)) return;
   check(state.src === photoLinks[0], `${label}: viewer shows ${state.src}, not ${photoLinks[0]}`);
   await waitForViewerPicture(page);
-  const loaded = await page.$eval('.qlb .qlb-img', (img) => img.naturalWidth > 0);
+  const loaded = await page.$eval('.qlb img.qlb-img', (img) => img.naturalWidth > 0);
   check(loaded, `${label}: the viewer's photo does not load`);
   if (shot) await page.screenshot({ path: shot });
 
@@ -292,11 +292,15 @@ async function checkStyle(context, styleName) {
 // every picture shows, every movie linked plays (a decoded picture, not sound only), and the
 // viewer plays a movie in place and steps on from it.
 const DATA = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'data');
+// Three live photos among them: the HEIC with its H.264 movie, a JPEG with its HEVC movie (played
+// through a copy), and a JPEG that carries its movie; their movies have no cells of their own.
 const PHONE_FILES = [
   ['heic-with-thumbnail.heic', 'IMG_0001.HEIC'], ['rotated-90.mov', 'IMG_0001.MOV'], ['whole.jpg', 'IMG_0001.JPG'],
   ['h264-vorbis.mkv', 'clip.mkv'], ['hevc-aac.mov', 'hevc.mov'], ['quadrants.webp', 'shot.webp'],
-  ['png-palette-transparent.png', 'screen.png'],
+  ['png-palette-transparent.png', 'screen.png'], ['whole.jpg', 'IMG_0002.JPG'], ['hevc-aac.mov', 'IMG_0002.MOV'],
+  ['motion-photo.jpg', 'PXL_0001.jpg'],
 ];
+const LIVE_PHOTOS = 3;
 
 async function moviePlays(page, href) {
   return page.evaluate((src) => new Promise((resolve) => {
@@ -307,6 +311,48 @@ async function moviePlays(page, href) {
     setTimeout(() => resolve(false), 10000);
     video.src = src;
   }), href);
+}
+
+// Whether the viewer's motion is playing: shown, with decoded frames.
+async function motionPlaying(page) {
+  return page.waitForFunction(() => {
+    const video = document.querySelector('.qlb .qlb-motion');
+    return video && !video.hidden && video.readyState >= 2 && video.videoWidth > 0 && !video.paused;
+  }, null, { timeout: 10000 }).then(() => true, () => false);
+}
+
+// A live photo's motion plays in the viewer while a mouse rests on the still, and while a finger
+// holds it or its badge; it stops when let go.
+async function checkMotion(page, label, cells) {
+  for (const [n, cell] of cells.entries()) {
+    if (!cell.motion) continue;
+    const name = path.basename(new URL(cell.href).pathname);
+    await page.locator('main a[href]:has(img)').nth(n).click();
+    await page.waitForFunction(() => document.querySelector('.qlb img.qlb-img').complete);
+    const badge = await page.isVisible('.qlb .qlb-live');
+    check(badge, `${label}: ${name} shows no motion badge in the viewer`);
+    // Clear of the badge on its top left corner, which the fixtures' small pictures fill.
+    const box = await page.locator('.qlb img.qlb-img').boundingBox();
+    await page.mouse.move(box.x + box.width - 3, box.y + box.height - 3);
+    check(await motionPlaying(page), `${label}: hovering ${name} does not play its motion`);
+    await page.mouse.move(2, 2);
+    check(await page.$eval('.qlb .qlb-motion', (v) => v.hidden), `${label}: ${name}'s motion goes on after the mouse left`);
+    for (const target of ['.qlb img.qlb-img', '.qlb .qlb-live']) {
+      await page.dispatchEvent(target, 'pointerdown', { pointerType: 'touch', isPrimary: true, button: 0 });
+      check(await motionPlaying(page), `${label}: holding ${target} of ${name} does not play its motion`);
+      await page.dispatchEvent(target, 'pointerup', { pointerType: 'touch', isPrimary: true, button: 0 });
+      check(await page.$eval('.qlb .qlb-motion', (v) => v.hidden), `${label}: ${name}'s motion goes on after letting go`);
+    }
+    // From the keyboard: the badge is a button in the viewer's round of focus.
+    await page.focus('.qlb .qlb-live');
+    await page.keyboard.press('Space');
+    check(await motionPlaying(page), `${label}: the space bar on ${name}'s badge does not play its motion`);
+    await page.keyboard.press('Escape');
+  }
+  // The badge on the page opens the viewer playing the motion.
+  await page.locator('main a.motion').first().click();
+  check(await motionPlaying(page), `${label}: the page's motion badge does not play the motion`);
+  await page.keyboard.press('Escape');
 }
 
 async function checkPhoneAlbum(context) {
@@ -331,10 +377,24 @@ async function checkPhoneAlbum(context) {
     await checkPictures(page, label);
     const cells = await page.$$eval('main a[href]', (links) => links
       .filter((a) => a.querySelector('img'))
-      .map((a) => ({ href: a.href, movie: a.hasAttribute('data-movie') })));
-    check(cells.length === PHONE_FILES.length, `${label}: ${cells.length} cells, not ${PHONE_FILES.length}`);
+      .map((a) => ({
+        href: a.href,
+        movie: a.hasAttribute('data-movie'),
+        motion: a.hasAttribute('data-motion') ? new URL(a.getAttribute('data-motion'), location.href).href : null,
+        // The play mark the style draws from the link's kind alone.
+        marked: getComputedStyle(a, '::after').content !== 'none',
+      })));
+    const expectedCells = PHONE_FILES.length - 2;
+    check(cells.length === expectedCells, `${label}: ${cells.length} cells, not ${expectedCells}`);
     const movies = cells.filter((cell) => cell.movie);
-    check(movies.length === 3, `${label}: ${movies.length} movies marked to play, not 3`);
+    check(movies.length === 2, `${label}: ${movies.length} movies marked to play, not 2`);
+    for (const cell of cells) {
+      const isMovie = /\.(mov|mp4|mkv)$/i.test(new URL(cell.href).pathname);
+      check(cell.marked === isMovie, `${label}: ${cell.href} ${isMovie ? 'has no' : 'has a'} play mark`);
+    }
+    const live = cells.filter((cell) => cell.motion);
+    check(live.length === LIVE_PHOTOS, `${label}: ${live.length} live photos, not ${LIVE_PHOTOS}`);
+    for (const cell of live) check(await moviePlays(page, cell.motion), `${label}: ${cell.motion} does not play`);
     for (const movie of movies) check(await moviePlays(page, movie.href), `${label}: ${movie.href} does not play`);
     // Every photo cell links a picture a browser shows (the HEIC its display copy).
     for (const cell of cells.filter((c) => !c.movie)) {
@@ -355,6 +415,9 @@ async function checkPhoneAlbum(context) {
       return video && !video.hidden && video.readyState >= 2 && video.videoWidth > 0;
     }, null, { timeout: 10000 }).then(() => true, () => false);
     check(played, `${label}: the viewer does not play the movie`);
+    const told = await page.waitForFunction(() => /\u00B7 \d+:\d\d$/.test(document.querySelector('.qlb-caption').textContent),
+      null, { timeout: 5000 }).then(() => true, () => false);
+    check(told, `${label}: the viewer does not show the movie's duration`);
     await page.keyboard.press('ArrowRight');
     const moved = await page.evaluate((expected) => {
       const video = document.querySelector('.qlb video');
@@ -363,6 +426,7 @@ async function checkPhoneAlbum(context) {
     }, cells[(first + 1) % cells.length].href);
     check(moved, `${label}: ArrowRight does not move on from the movie`);
     await page.keyboard.press('Escape');
+    await checkMotion(page, label, cells);
     await page.screenshot({ path: path.join(screenshotFolder, 'phone-album.png'), fullPage: true });
     report(label);
     await page.close();

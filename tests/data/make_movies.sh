@@ -30,6 +30,9 @@ ff -f lavfi -i "$(scene 96x64 0.4 10)" "${x264[@]}" short.mp4
 # A movie that starts black for 1.5 s (a fade-in): its poster is taken a second later.
 ff -f lavfi -i "color=c=black:s=96x64:d=1.5:r=10" -f lavfi -i "$(scene 96x64 8.5 10)" \
    -filter_complex "[0][1]concat=n=2:v=1" "${x264[@]}" -g 100 black-start.mp4
+# Black for 1.5 s of 4 s: a second after the first try is still black; half-way through is not.
+ff -f lavfi -i "color=c=black:s=96x64:d=1.5:r=10" -f lavfi -i "$(scene 96x64 2.5 10)" \
+   -filter_complex "[0][1]concat=n=2:v=1" "${x264[@]}" -g 100 black-start-4s.mp4
 # Sound only, in MP4.
 ff -f lavfi -i "sine=frequency=440:duration=1" -c:a aac -b:a 32k audio-only.mp4
 # H.264 with Vorbis sound in Matroska: remuxed, its sound converted to AAC.

@@ -34,12 +34,33 @@ TEST(MoviePosterTest, FindsAFrameInShortAndDarkStartingMovies) {
     EXPECT_EQ(shortClip->height, 80);
     EXPECT_LT(shortClip->seconds, 0.4);
 
-    // Black for the first 1.5 s: the frame at 1 s is retried a second later.
-    auto dark = makeMoviePoster(fixture("black-start.mp4"), 96);
-    ASSERT_TRUE(dark) << dark.error();
-    EXPECT_GE(dark->seconds, 1.5);
-    EXPECT_GT(lumaSpread(*dark), 10);
-    EXPECT_TRUE(isRed(pixel(*dark, 2, 2)));
+    // Black for the first 1.5 s: of 10 s, the frame at 1 s is retried a second later; of 4 s, the
+    // tries at 0.4 s, 1.4 s and 25 % are black too, and half-way is not.
+    for (const char* name : {"black-start.mp4", "black-start-4s.mp4"}) {
+        auto dark = makeMoviePoster(fixture(name), 96);
+        ASSERT_TRUE(dark) << name << ": " << dark.error();
+        EXPECT_GE(dark->seconds, 1.5) << name;
+        EXPECT_GT(lumaSpread(*dark), 10) << name;
+        EXPECT_TRUE(isRed(pixel(*dark, 2, 2))) << name;
+    }
+}
+
+TEST(MoviePosterTest, LooksFurtherInAtTimesInsideTheMovie) {
+    struct Case {
+        double seconds;
+        std::vector<double> times;
+    };
+    const Case cases[] = {
+        {4, {0.4, 1.0, 1.4, 2.0, 3.0}},
+        {60, {1, 2, 15, 30, 45}},
+        {0.4, {0.04, 0.1, 0.2, 0.3}},
+        {0, {1, 2}},  // a length the file does not say
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> times = posterTimes(c.seconds);
+        ASSERT_EQ(times.size(), c.times.size()) << c.seconds;
+        for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], c.times[i], 1e-9) << c.seconds;
+    }
 }
 
 TEST(MoviePosterTest, GivesAReasonWhenThereIsNoPicture) {

@@ -59,9 +59,11 @@
     movie.preload = 'metadata';
     movie.hidden = true;
     var caption = element('figcaption', 'qlb-caption', figure);
+    var motion = motionPlayer(figure, picture);
+    showDuration(movie, caption);
     var next = button('qlb-next', 'Next photo', '\u203A', overlay);
     var close = button('qlb-close', 'Close (Esc)', '\u00D7', overlay);
-    var buttons = [close, prev, next];
+    var buttons = [close, prev, next, motion.badge];
 
     var current = -1;
     var opener = null;
@@ -87,6 +89,7 @@
         picture.alt = nameOf(link);
         picture.src = link.href;
       }
+      motion.show(link);
       counter.textContent = (current + 1) + ' / ' + count;
       prev.hidden = next.hidden = count < 2;
       // Fetch the neighbours now so stepping feels instant.
@@ -98,6 +101,7 @@
     }
 
     function stopMovie() {
+      motion.show(null);
       if (movie.hidden) return;
       movie.pause();
       movie.removeAttribute('src');
@@ -136,6 +140,10 @@
         open(index, link);
       });
     });
+    takeMotionBadges(links, function (index, link) {
+      open(index, link);
+      motion.playOnce();
+    });
 
     prev.addEventListener('click', function () { show(current - 1); });
     next.addEventListener('click', function () { show(current + 1); });
@@ -150,8 +158,8 @@
         case 'Escape': shut(); break;
         case 'ArrowLeft': case 'ArrowUp': case 'PageUp': show(current - 1); break;
         case ' ':
-          // The space bar plays and pauses a movie, as in its own controls.
-          if (!movie.hidden) return;
+          // The space bar plays and pauses a movie, as in its own controls, and a live photo's motion.
+          if (!movie.hidden || document.activeElement === motion.badge) return;
           show(current + 1);
           break;
         case 'ArrowRight': case 'ArrowDown': case 'PageDown': show(current + 1); break;
@@ -184,6 +192,127 @@
       var dy = event.changedTouches[0].clientY - touchY;
       touchX = null;
       if (Math.abs(dx) >= 40 && Math.abs(dx) > Math.abs(dy) * 1.5) show(current + (dx < 0 ? 1 : -1));
+    });
+  }
+
+  // Live photos: a still's link carries its motion (data-motion). In the viewer, pressing and
+  // holding the photo or its badge, or a mouse resting on either, plays the motion muted over the
+  // still; letting go or leaving shows the still again.
+  function motionPlayer(figure, picture) {
+    figure.style.position = 'relative';
+    var video = element('video', 'qlb-motion', figure);
+    video.muted = true;
+    video.playsInline = true;
+    video.setAttribute('playsinline', '');
+    video.setAttribute('aria-hidden', 'true');
+    video.preload = 'metadata';
+    video.hidden = true;
+    var badge = element('button', 'qlb-live', figure);
+    badge.type = 'button';
+    badge.textContent = 'LIVE';
+    badge.title = 'Live photo: press and hold to play';
+    badge.hidden = true;
+    var source = null;
+
+    // The badge sits on the photo's corner; the motion covers the photo inside its frame.
+    function place() {
+      var left = picture.offsetLeft + picture.clientLeft;
+      var top = picture.offsetTop + picture.clientTop;
+      badge.style.left = (left + 8) + 'px';
+      badge.style.top = (top + 8) + 'px';
+      video.style.left = left + 'px';
+      video.style.top = top + 'px';
+      video.style.width = picture.clientWidth + 'px';
+      video.style.height = picture.clientHeight + 'px';
+    }
+    function play() {
+      if (!source || !video.hidden) return;
+      place();
+      video.hidden = false;
+      video.preload = 'auto';
+      if (video.readyState > 0) video.currentTime = 0;
+      var started = video.play();
+      if (started && started.catch) started.catch(function () {});
+    }
+    function stop() {
+      if (video.hidden) return;
+      video.pause();
+      video.hidden = true;
+    }
+    video.addEventListener('ended', stop);
+    picture.addEventListener('load', place);
+    window.addEventListener('resize', place);
+
+    function within(node) { return node === picture || node === badge; }
+    [picture, badge].forEach(function (node) {
+      node.addEventListener('pointerdown', function (event) {
+        if (!source || (event.pointerType === 'mouse' && event.button !== 0)) return;
+        play();
+      });
+      node.addEventListener('pointerup', function (event) {
+        if (event.pointerType !== 'mouse') stop();
+      });
+      node.addEventListener('pointerenter', function (event) {
+        if (event.pointerType === 'mouse') play();
+      });
+      node.addEventListener('pointerleave', function (event) {
+        if (!within(event.relatedTarget)) stop();
+      });
+      node.addEventListener('pointercancel', stop);
+      // A long press would open the browser's menu for the picture instead.
+      node.addEventListener('contextmenu', function (event) { if (source) event.preventDefault(); });
+    });
+    // From the keyboard the badge plays the motion once through.
+    badge.addEventListener('click', function (event) { if (event.detail === 0) play(); });
+
+    return {
+      show: function (link) {
+        stop();
+        source = link && link.getAttribute('data-motion');
+        badge.hidden = !source;
+        picture.classList.toggle('qlb-has-motion', !!source);
+        // A held mouse button would otherwise start dragging the picture away.
+        picture.draggable = !source;
+        if (source) {
+          video.preload = 'metadata';
+          video.src = source;
+          place();
+        } else {
+          video.removeAttribute('src');
+        }
+      },
+      playOnce: play,
+      badge: badge,
+    };
+  }
+
+  // A badge beside a still's link opens the viewer on that still, playing its motion.
+  function takeMotionBadges(links, openPlaying) {
+    var badges = document.querySelectorAll('main a.motion');
+    for (var i = 0; i < badges.length; i++) {
+      var still = badges[i].previousElementSibling;
+      while (still && !still.hasAttribute('data-motion')) still = still.previousElementSibling;
+      var index = links.indexOf(still);
+      if (index < 0) continue;
+      badges[i].addEventListener('click', (function (at) {
+        return function (event) {
+          if (event.button !== 0 || event.ctrlKey || event.metaKey || event.shiftKey || event.altKey) return;
+          event.preventDefault();
+          openPlaying(at, links[at]);
+        };
+      }(index)));
+    }
+  }
+
+  // A movie's length follows its name once the browser knows it.
+  function showDuration(movie, caption) {
+    movie.addEventListener('loadedmetadata', function () {
+      var seconds = Math.round(movie.duration);
+      if (!isFinite(seconds) || movie.hidden) return;
+      var minutes = Math.floor(seconds / 60);
+      var clock = (minutes >= 60 ? Math.floor(minutes / 60) + ':' + ('0' + minutes % 60).slice(-2) : minutes) +
+        ':' + ('0' + seconds % 60).slice(-2);
+      caption.textContent += ' \u00B7 ' + clock;
     });
   }
 
