@@ -13,6 +13,7 @@
 #include "album/page_writer.h"
 #include "album/photo_info.h"
 #include "album/style_resources.h"
+#include "album/web_pictures.h"
 #include "album/workspace.h"
 #include "core/atomic_file.h"
 #include "core/file_kinds.h"
@@ -71,6 +72,9 @@ public:
         : m_job(job), m_host(host), m_collection(collection) {}
 
     std::optional<std::string> prepare();
+    // What the viewer is told of a photo besides its cell: its sharp thumbnail and web copy.
+    void addViewerPictures(const std::string& name, const std::string& nameLink,
+                           const std::string& linkPrefix, PictureCell& cell) const;
     // nullopt when every cell was written; else the stop or cancel.
     std::optional<core::JobResult> writeCells(PageWriter& writer);
     size_t cellCount() const { return m_job.photos.size() + m_job.movies.size(); }
@@ -86,6 +90,13 @@ std::optional<std::string> AlbumPage::prepare() {
         return written.error();
     if (const core::Status made = ensureFolder(m_collection.albumFolder); !made) return made.error();
     return std::nullopt;
+}
+
+void AlbumPage::addViewerPictures(const std::string& name, const std::string& nameLink,
+                                  const std::string& linkPrefix, PictureCell& cell) const {
+    const WebPictureLinks links = webPictureLinks(m_job, name, nameLink);
+    if (!links.sharpThumbnail.empty()) cell.sharpSrc = linkPrefix + links.sharpThumbnail;
+    if (!links.webCopy.empty()) cell.webCopy = linkPrefix + links.webCopy;
 }
 
 std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
@@ -112,10 +123,17 @@ std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
         const std::string nameLink = htmlNameLink(name);
         const CellLink link = cellLink(layout, name, nameLink);
         const std::string original = linkPrefix + nameLink;
-        writer.writeCell({link.copyLink.empty() ? original : linkPrefix + link.copyLink,
-                          linkPrefix + layout.thumbnailLink + htmlNameLink(thumbnailName(name)),
-                          htmlNameText(name), box, m_job.settings.addFileNames ? htmlNameText(name) : "",
-                          link.copyLink.empty() ? "" : original, link.playableMovie});
+        PictureCell cell{link.copyLink.empty() ? original : linkPrefix + link.copyLink,
+                         linkPrefix + layout.thumbnailLink + htmlNameLink(thumbnailName(name)),
+                         htmlNameText(name),
+                         box,
+                         m_job.settings.addFileNames ? htmlNameText(name) : "",
+                         link.copyLink.empty() ? "" : original,
+                         link.playableMovie,
+                         {},
+                         {}};
+        if (isPhoto) addViewerPictures(name, nameLink, linkPrefix, cell);
+        writer.writeCell(cell);
 
         m_host.doPercent(core::progressPercent(i, total));
         m_host.setProgressStatus("Compiling Album..." + name);

@@ -4,6 +4,7 @@
 
 #include "album/current_thumbnails.h"
 #include "album/index_image_source.h"
+#include "album/web_pictures.h"
 #include "album/workspace.h"
 #include "core/file_kinds.h"
 #include "imaging/index_image.h"
@@ -32,13 +33,16 @@ std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
     imaging::ThumbnailJob thumbnails;
     thumbnails.thumbnailFolder = layout.thumbnailFolder;
     thumbnails.webFolder = layout.webFolder;
+    thumbnails.sharpFolder = layout.sharpFolder;
     thumbnails.browserCopies = job.settings.movieCopies;
     thumbnails.photos.reserve(job.photos.size());
     for (const std::string& name : job.photos) {
         const core::FileKind* kind = core::kindOfName(name);
         const bool displayCopy = kind && (kind->derived & core::kDisplayCopy);
-        thumbnails.photos.push_back({name, job.imageFolder + name, thumbnailPath(layout, name),
-                                     displayCopy ? displayCopyPath(layout, name) : "", ""});
+        imaging::ThumbnailJob::Picture photo{name, job.imageFolder + name, thumbnailPath(layout, name),
+                                             displayCopy ? displayCopyPath(layout, name) : "", ""};
+        addWebPictures(job, displayCopy, photo);
+        thumbnails.photos.push_back(std::move(photo));
     }
     for (const std::string& name : job.movies) {
         const core::FileKind* kind = core::kindOfName(name);
@@ -112,6 +116,7 @@ core::JobResult createThumbnails(const AlbumJob& requested, core::JobHost& host,
     if (!thumbnails) return noCollectionStop(host);
     if (abandoned == AbandonedFiles::Remove) removeAbandonedFiles(job.layout);
     core::JobResult result = imaging::createThumbnails(*thumbnails, host);
+    if (result.completed()) sweepAbandonedPictures(job);
     // One message for the whole run, however many pictures failed or are damaged; each was
     // reported on its own through host.pictureFailed or host.pictureDamaged as it happened.
     if (!result.completed()) return result;

@@ -18,7 +18,8 @@ namespace quillaby::album {
 
 namespace {
 
-constexpr const char* kWebLink = "web/";  // the web folder inside the thumbnail folder
+constexpr const char* kWebLink = "web/";   // the web folder inside the thumbnail folder
+constexpr const char* kSharpLink = "2x/";  // the sharp thumbnails inside the thumbnail folder
 
 core::Result<FileNames> listMatching(const std::string& folder, const std::vector<std::string>* patterns) {
     FileNames names;
@@ -131,6 +132,7 @@ AlbumLayout albumLayout(const std::string& imageFolder) {
     layout.thumbnailLink = "index/";
     layout.thumbnailFolder = layout.imageFolder + layout.thumbnailLink;
     layout.webFolder = layout.thumbnailFolder + kWebLink;
+    layout.sharpFolder = layout.thumbnailFolder + kSharpLink;
 
     const auto folder = collectionFolder(trimmed);
     if (!folder) return layout;
@@ -170,6 +172,14 @@ std::string thumbnailName(const std::string& name) { return core::thumbnailName(
 
 std::string thumbnailPath(const AlbumLayout& layout, const std::string& name) {
     return layout.thumbnailFolder + thumbnailName(name);
+}
+
+std::string sharpThumbnailPath(const AlbumLayout& layout, const std::string& name) {
+    return layout.sharpFolder + thumbnailName(name);
+}
+
+std::string sharpThumbnailLink(const AlbumLayout& layout, const std::string& thumbnailNameLink) {
+    return layout.thumbnailLink + kSharpLink + thumbnailNameLink;
 }
 
 std::string displayCopyPath(const AlbumLayout& layout, const std::string& name) {
@@ -234,6 +244,7 @@ void removeAbandonedFiles(const AlbumLayout& layout) {
     core::removeAbandonedTemporaryFiles(layout.imageFolder);
     core::removeAbandonedTemporaryFiles(layout.thumbnailFolder);
     core::removeAbandonedTemporaryFiles(layout.webFolder);
+    core::removeAbandonedTemporaryFiles(layout.sharpFolder);
     if (layout.collection) {
         core::removeAbandonedTemporaryFiles(layout.collection->albumFolder);
         core::removeAbandonedTemporaryFiles(layout.collection->imgFolder);

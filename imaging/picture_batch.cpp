@@ -106,10 +106,10 @@ void PictureBatch::work() {
         try {
             switch (entry.make) {
                 case Make::Thumbnail:
-                    picture.thumbnail = maker.make(entry.path, entry.longSide);
+                    picture = maker.makePictures(entry.path, {entry.longSide, entry.sharp, entry.webCopy});
                     break;
                 case Make::ThumbnailAndDisplayCopy:
-                    picture = makeThumbnailAndDisplayCopy(entry.path, entry.longSide);
+                    picture = makeThumbnailAndDisplayCopy(entry.path, entry.longSide, entry.sharp);
                     break;
                 case Make::MovieFrame:
                     picture.thumbnail = posterThumbnail(entry.path, entry.longSide);
@@ -119,6 +119,7 @@ void PictureBatch::work() {
             // Out of memory, most likely: this picture fails, the batch goes on.
             picture.thumbnail = EncodedPicture::failed(error.what());
             picture.displayCopy = {};
+            picture.sharpThumbnail = {};
         }
         {
             std::lock_guard lock(m_mutex);

@@ -43,7 +43,7 @@ private:
 const std::string kDefaultFile =
     "Quillaby Initialisation File\r\n\r\n\r\n 120 \r\n 90 \r\n 160 \r\n 320 \r\n 6 \r\n 3 "
     "\r\nTrue\r\nTrue\r\nTrue\r\n"
-    "/opt/quillaby/Skins/~Default/\r\n/home/me/Photos/Trip\r\nFalse\r\nTrue\r\nFalse\r\n";
+    "/opt/quillaby/Skins/~Default/\r\n/home/me/Photos/Trip\r\nFalse\r\nTrue\r\nFalse\r\nTrue\r\n";
 
 SettingsSnapshot defaultSnapshot() {
     SettingsSnapshot snapshot;
@@ -63,7 +63,7 @@ std::string withLine(int number, const std::string& text) {
     return file;
 }
 
-TEST(SettingsFileTest, WritesTheSeventeenLines) {
+TEST(SettingsFileTest, WritesTheEighteenLines) {
     EXPECT_EQ(formatSettingsFile(defaultSnapshot()), kDefaultFile);
 
     SettingsSnapshot odd = defaultSnapshot();
@@ -74,7 +74,7 @@ TEST(SettingsFileTest, WritesTheSeventeenLines) {
     const std::string text = formatSettingsFile(odd);
     EXPECT_NE(text.find("\r\n-8 \r\n 12.5 \r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("True\r\nTrue\r\nFalse\r\n"), std::string::npos);
-    EXPECT_TRUE(text.ends_with("True\r\nTrue\r\nFalse\r\n"));
+    EXPECT_TRUE(text.ends_with("True\r\nTrue\r\nFalse\r\nTrue\r\n"));
 }
 
 TEST(SettingsFileTest, SavedFileReadsBackEverySetting) {
@@ -83,7 +83,7 @@ TEST(SettingsFileTest, SavedFileReadsBackEverySetting) {
     EXPECT_EQ(path, temp.path() + "/quillaby.ini");
     EXPECT_EQ(settingsFilePath("/opt/quillaby", "quillaby.bin"), "/opt/quillaby/quillaby.ini");
     SettingsSnapshot snapshot = defaultSnapshot();
-    snapshot.settings = {200, 400, 4, 2, false, true, false, "/skins/Blue/", true, false, true};
+    snapshot.settings = {200, 400, 4, 2, false, true, false, "/skins/Blue/", true, false, true, false};
     const core::Status saved = saveSettingsFile(path, snapshot);
     ASSERT_TRUE(saved) << saved.error();
 
@@ -91,7 +91,7 @@ TEST(SettingsFileTest, SavedFileReadsBackEverySetting) {
     RecordingListener listener;
     const SettingsFileLoad load = loadSettingsFile(path, settings, listener);
     EXPECT_FALSE(load.firstRun);
-    EXPECT_EQ(load.linesApplied, 17);
+    EXPECT_EQ(load.linesApplied, 18);
     EXPECT_EQ(settings.thumbnailSize, 200);
     EXPECT_EQ(settings.indexImageSize, 400.0f);
     EXPECT_EQ(settings.photosPerRow, 4);
@@ -103,6 +103,7 @@ TEST(SettingsFileTest, SavedFileReadsBackEverySetting) {
     EXPECT_TRUE(settings.automatedMode);
     EXPECT_FALSE(settings.newKinds);
     EXPECT_TRUE(settings.movieCopies);
+    EXPECT_FALSE(settings.webCopies);
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"left 120", "top 90", "skin /skins/Blue/",
                                                         "folder /home/me/Photos/Trip"}));
 }
@@ -185,7 +186,7 @@ TEST(SettingsFileTest, FileOfFifteenLinesReadsTheNewerSettingsAsDefaults) {
     EXPECT_TRUE(settings.movieCopies);
 
     writeFile(temp.path() + "/q.ini", file);
-    EXPECT_EQ(loadSettingsFile(temp.path() + "/q.ini", settings, listener).linesApplied, 17);
+    EXPECT_EQ(loadSettingsFile(temp.path() + "/q.ini", settings, listener).linesApplied, 18);
     EXPECT_FALSE(settings.newKinds);
     EXPECT_FALSE(settings.movieCopies);
 }
