@@ -79,7 +79,10 @@ void PageWriter::appendSegment(std::string_view segment) {
         m_page += segment.substr(0, start);
         segment.remove_prefix(end + kAlbumPageEnd.size());
         // The line the part stood on goes with it.
-        if (segment.substr(0, 2) == "\r\n") segment.remove_prefix(2);
+        if (segment.substr(0, 2) == "\r\n")
+            segment.remove_prefix(2);
+        else if (!segment.empty() && (segment[0] == '\n' || segment[0] == '\r'))
+            segment.remove_prefix(1);
     }
     m_page += segment;
 }

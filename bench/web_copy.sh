@@ -22,6 +22,7 @@ if [ -n "${WORK:-}" ]; then mkdir -p "$WORK"; else
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/quillaby-web.XXXXXX")
     trap 'rm -rf "$WORK"' EXIT
 fi
+CORES=$(nproc)
 export LC_ALL=C OMP_NUM_THREADS=1
 PHOTO=${1:-}
 if [ -z "$PHOTO" ]; then
@@ -31,12 +32,14 @@ if [ -z "$PHOTO" ]; then
         -sampling-factor 2x2 "$PHOTO"
 fi
 read -r W H < <(identify -format '%w %h\n' "$PHOTO" | head -1)
-echo "photo: ${W}x${H}, $(( $(stat -c %s "$PHOTO") / 1024 )) KB; $REPS rounds; $(nproc) cores"
+echo "photo: ${W}x${H}, $(( $(stat -c %s "$PHOTO") / 1024 )) KB; $REPS rounds; $CORES cores"
 
-cpu() { # command... -> CPU milliseconds of one run
-    /usr/bin/time -f '%U %S' -o "$WORK/t" "$@" >/dev/null 2>&1
-    awk '{ printf "%d\n", ($1 + $2) * 1000 }' "$WORK/t"; }
-ours() { "$BENCH" "$1" 1 "$WORK" "$PHOTO" | sed -E 's/.*: ([0-9.]+) ms CPU.*/\1/'; }
+cpu() { # N command... -> CPU milliseconds of one run, the mean of N runs timed together
+    local n=$1; shift
+    /usr/bin/time -f '%U %S' -o "$WORK/t" bash -c 'for i in $(seq "$0"); do "$@" >/dev/null 2>&1; done' "$n" "$@"
+    awk -v n="$n" '{ printf "%.1f\n", ($1 + $2) * 1000 / n }' "$WORK/t"; }
+# Ours: the median of five in one process, as an album's worker makes photo after photo.
+ours() { "$BENCH" "$1" 5 "$WORK" "$PHOTO" | sed -E 's/.*: ([0-9.]+) ms CPU.*/\1/'; }
 
 : >"$WORK/rows"
 for round in $(seq "$REPS"); do
@@ -44,21 +47,19 @@ for round in $(seq "$REPS"); do
         echo "ours-web $(ours web)"
         echo "ours-all $(ours all)"
         echo "ours-thumb $(ours thumb)"
-        echo "djpeg-1/2 $(cpu djpeg -scale 1/2 -outfile /dev/null "$PHOTO")"
-        echo "djpeg-3/8 $(cpu djpeg -scale 3/8 -outfile /dev/null "$PHOTO")"
-        echo "gm $(cpu gm convert -size 2048x2048 "$PHOTO" -auto-orient -strip -resize 2048x2048 -quality 85 \
+        echo "djpeg-1/2 $(cpu 5 djpeg -scale 1/2 -outfile /dev/null "$PHOTO")"
+        echo "djpeg-3/8 $(cpu 5 djpeg -scale 3/8 -outfile /dev/null "$PHOTO")"
+        echo "gm $(cpu 1 gm convert -size 2048x2048 "$PHOTO" -auto-orient -strip -resize 2048x2048 -quality 85 \
             -write "$WORK/gm-web.jpg" -resize 160x160 -quality 90 "$WORK/gm-thumb.jpg")"
     } >>"$WORK/rows"
 done
 # Process start-up is in djpeg's and gm's figures, not in ours: ours are timed in-process, so the
 # ratio to djpeg is the stricter one. The pictures of the last round stay in WORK.
 "$BENCH" web 1 "$WORK" "$PHOTO" | sed 's/^/ours, last round: /'
-awk '{ v[$1] = v[$1] " " $2 } END {
-    for (k in v) { n = split(v[k], a, " "); asort(a); m[k] = a[int((n + 1) / 2)] }
-    d = m["djpeg-1/2"] < m["djpeg-3/8"] ? m["djpeg-1/2"] : m["djpeg-3/8"]
-    printf "%-12s %8s\n", "variant", "CPU ms"
-    split("ours-thumb ours-web ours-all djpeg-1/2 djpeg-3/8 gm", order, " ")
-    for (i = 1; i <= 6; i++) printf "%-12s %8.1f\n", order[i], m[order[i]]
-    printf "thumbnail + web copy: %.2f x djpeg (at most 1.3), gm %.1f x ours (at least 3)\n", m["ours-web"] / d, m["gm"] / m["ours-web"]
-    printf "with the sharp thumbnail too: %.2f x djpeg\n", m["ours-all"] / d
-}' "$WORK/rows"
+median() { grep "^$1 " "$WORK/rows" | cut -d' ' -f2 | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+printf '%-12s %8s\n' variant "CPU ms"
+for v in ours-thumb ours-web ours-all djpeg-1/2 djpeg-3/8 gm; do printf '%-12s %8.1f\n' "$v" "$(median "$v")"; done
+awk -v web="$(median ours-web)" -v all="$(median ours-all)" -v d2="$(median djpeg-1/2)" -v d3="$(median djpeg-3/8)" \
+    -v gm="$(median gm)" 'BEGIN { d = d2 < d3 ? d2 : d3
+    printf "thumbnail + web copy: %.2f x djpeg (at most 1.3); gm takes %.1f x ours (at least 3)\n", web / d, gm / web
+    printf "with the sharp thumbnail too: %.2f x djpeg\n", all / d }'

@@ -1,6 +1,6 @@
 // A photo's pictures for the album made over and over on one thread, as the album's workers make
-// them: prints the median CPU and wall milliseconds per photo and the bytes of each picture, and
-// writes the pictures of the last round to a folder.
+// them (after one round not counted): prints the median CPU and wall milliseconds per photo and the bytes of
+// each picture, and writes the pictures of the last round to a folder.
 //   web_copy_bench thumb|web|all REPS OUT_FOLDER PHOTO
 // thumb: the thumbnail alone; web: thumbnail and web copy from one decode; all: with the sharp
 // thumbnail too. The thumbnail's long side is 160.
@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     const PictureRequest request{160, mode == "all", mode != "thumb"};
     ThumbnailMaker maker;
     std::vector<double> cpu, wall;
-    ThumbnailAndDisplayCopy pictures;
+    // One round first, not counted: the buffers a worker keeps between photos are then in place.
+    ThumbnailAndDisplayCopy pictures = maker.makePictures(photo, request);
     for (int i = 0; i < reps; ++i) {
         const double cpu0 = cpuMs();
         const auto wall0 = std::chrono::steady_clock::now();

@@ -34,9 +34,13 @@ EncodedPicture posterThumbnail(const std::string& path, int longSide) {
 PictureBatch::PictureBatch(std::vector<Entry> entries, unsigned workers)
     : m_entries(std::move(entries)), m_results(m_entries.size()) {
     const size_t count = std::min<size_t>(std::max(1u, workers), m_entries.size());
-    // Finished pictures are small (encoded thumbnails), so the workers may run well ahead of the
-    // caller: a slow picture (progressive, CMYK) then holds up only its own worker.
-    m_window = std::max<size_t>(32, 4 * count);
+    // Finished thumbnails are small, so the workers may run well ahead of the caller: a slow
+    // picture (progressive, CMYK) then holds up only its own worker. A web or display copy is some
+    // hundred kilobytes: with those, a few pictures per worker.
+    const bool copies = std::any_of(m_entries.begin(), m_entries.end(), [](const Entry& entry) {
+        return entry.webCopy || entry.make == Make::ThumbnailAndDisplayCopy;
+    });
+    m_window = copies ? 4 * count : std::max<size_t>(32, 4 * count);
     m_threads.reserve(count);
     for (size_t i = 0; i < count; ++i) m_threads.emplace_back([this] { work(); });
 }

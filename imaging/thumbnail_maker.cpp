@@ -136,6 +136,22 @@ ThumbnailAndDisplayCopy decodedPictures(const std::string& path, const PictureRe
 
 }  // namespace
 
+// GIF goes through libvips' own loader, which gives the encoded picture: each picture is a decode
+// of its own, from the file read once more. Large GIFs are rare.
+ThumbnailAndDisplayCopy ThumbnailMaker::gifPictures(core::Content content, const PictureRequest& request) {
+    ThumbnailAndDisplayCopy pictures;
+    pictures.thumbnail = vipsThumbnail(*m_file, content, request.longSide);
+    const auto size = sizeFromHead(m_file->head(32), m_file->headSize());
+    if (pictures.thumbnail.ok() && size) {
+        if (request.sharp && getsSharpThumbnail(*size, request.longSide))
+            pictures.sharpThumbnail = vipsThumbnail(*m_file, content, sharpLongSide(request.longSide));
+        if (request.webCopy && getsWebCopy(*size))
+            pictures.displayCopy = vipsThumbnail(*m_file, content, kWebCopyLongSide, kWebCopyQuality);
+    }
+    MemoryGate::releaseParkedMemory();
+    return pictures;
+}
+
 bool ThumbnailMaker::makeBitmapPictures(const PictureRequest& request, ThumbnailAndDisplayCopy& out) {
     if (!m_bitmap->readHeader(*m_file)) return false;
     const PixelSize size{m_bitmap->width(), m_bitmap->height()};
@@ -200,6 +216,7 @@ ThumbnailAndDisplayCopy ThumbnailMaker::decodePictures(const std::string& path,
             if (makeBitmapPictures(request, pictures)) return pictures;
             return failedPictures(unreadBitmap(*m_file));
         case core::Reader::Gif:
+            return gifPictures(content, request);
         case core::Reader::Heif:
         case core::Reader::VipsPng:
         case core::Reader::VipsWebp:

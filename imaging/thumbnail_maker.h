@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/file_kinds.h"
 #include "imaging/encoded_picture.h"
 #include "imaging/photo_pictures.h"
 
@@ -38,6 +39,7 @@ private:
     // False when the bitmap is one the reader declines.
     bool makeBitmap(int longSide, EncodedPicture& out);
     bool makeBitmapPictures(const PictureRequest& request, ThumbnailAndDisplayCopy& out);
+    ThumbnailAndDisplayCopy gifPictures(core::Content content, const PictureRequest& request);
     EncodedPicture decode(const std::string& path, int longSide);
     ThumbnailAndDisplayCopy decodePictures(const std::string& path, const PictureRequest& request);
 

@@ -55,7 +55,7 @@ try {
     offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8,
   });
   const urls = new Map();
-  let counting = false;
+  let counting = true;
   let bytes = 0;
   const fetched = [];
   cdp.on('Network.requestWillBeSent', (event) => urls.set(event.requestId, event.request.url));
@@ -69,6 +69,9 @@ try {
   await page.goto(`${base}/Album/${encodeURIComponent(album)}.htm`, { waitUntil: 'networkidle0', timeout: 600000 });
   const pageSeconds = (Date.now() - started) / 1000;
   const pageBytes = bytes;
+  bytes = 0;
+  fetched.length = 0;
+  counting = false;
 
   const links = await page.$$eval('main a[href] > img', (images) => images.map((img) => img.parentNode.href));
   const shownOriginals = links.slice(0, count).map((href) => {

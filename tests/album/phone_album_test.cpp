@@ -171,9 +171,10 @@ TEST_F(PhoneAlbum, LargePhotosGetWebCopiesThatThePageTellsTheViewerOf) {
         << html;
     const std::string data = R"(<script type="application/json" id="quillaby-pictures">{)";
     ASSERT_NE(html.find(data), std::string::npos) << html;
-    EXPECT_NE(html.find(R"("../Phone/big & wide.jpg":{"web":"../Phone/index/web/big & wide.jpg.jpg",)"
-                        R"("x2":"../Phone/index/2x/big & wide.jpg"})"),
-              std::string::npos)
+    EXPECT_NE(
+        html.find(R"("../Phone/big \u0026 wide.jpg":{"web":"../Phone/index/web/big \u0026 wide.jpg.jpg",)"
+                  R"("x2":"../Phone/index/2x/big \u0026 wide.jpg"})"),
+        std::string::npos)
         << html;
     // The HEIC's cell links its display copy already: the viewer learns only of its sharp thumbnail.
     EXPECT_NE(
