@@ -174,14 +174,11 @@ void OptionsDialog::loadSkin() {
     // small, the captions are drawn as plain text.
     const skin::SkinBitmap captions =
         skin::loadSkinBitmapOr(folder, fallback, QStringLiteral("optncaps.bmp"), ratio);
-    // A sheet from before the last boxes were added holds the first pieces only.
-    for (size_t k = 0; k < od::captionPieces.size(); ++k) {
-        const auto& piece = od::captionPieces[k];
-        const bool fits =
-            captions.plain.width() >= piece.x + piece.w && captions.plain.height() >= piece.y + piece.h;
+    const bool captionsFit =
+        captions.plain.width() >= od::captionSheetSize.w && captions.plain.height() >= od::captionSheetSize.h;
+    for (size_t k = 0; k < od::captionPieces.size(); ++k)
         m_checks[od::firstCaptionPieceBox + k]->setCaptionPicture(
-            fits ? skin::cutPiece(captions.drawn, piece) : QImage(), text);
-    }
+            captionsFit ? skin::cutPiece(captions.drawn, od::captionPieces[k]) : QImage(), text);
     for (QWidget* field : std::initializer_list<QWidget*>{m_title, m_description, m_style})
         skin::applyFieldColours(field, back, text);
     const skin::SliderPieces pieces{od::leftArrowRest,     od::leftArrowPressed, od::rightArrowRest,
@@ -199,7 +196,6 @@ void OptionsDialog::showSettings() {
     m_checks[2]->setChecked(settings.addFileNames);
     m_checks[od::newKindsCheck]->setChecked(settings.newKinds);
     m_checks[od::movieCopiesCheck]->setChecked(settings.movieCopies);
-    m_checks[od::webCopiesCheck]->setChecked(settings.webCopies);
 
     const std::array<double, od::sliderCount> values{
         double(settings.thumbnailSize), double(settings.photosPerRow), double(settings.indexImageSize),
@@ -307,7 +303,6 @@ void OptionsDialog::applySettings() {
     settings.addFileNames = m_checks[2]->isChecked();
     settings.newKinds = m_checks[od::newKindsCheck]->isChecked();
     settings.movieCopies = m_checks[od::movieCopiesCheck]->isChecked();
-    settings.webCopies = m_checks[od::webCopiesCheck]->isChecked();
 }
 
 void OptionsDialog::paintEvent(QPaintEvent*) {

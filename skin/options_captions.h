@@ -17,12 +17,8 @@ inline constexpr std::array<const char*, sliderCount> sliderCaptionTexts{
 
 // In the order of `checkBoxes`. The background carries the first three, optncaps.bmp the others.
 inline constexpr std::array<const char*, checkBoxCount> checkCaptionTexts{
-    "Create thumbnails with every album",
-    "Update the album index with every album",
-    "Show file names under the thumbnails",
-    "Phone photos and movies",
-    "Browser copies of movies",
-    "Web copies of large photos"};
+    "Create thumbnails with every album", "Update the album index with every album",
+    "Show file names under the thumbnails", "Phone photos and movies", "Browser copies of movies"};
 
 // In the order of `buttons`.
 inline constexpr std::array<const char*, 2> buttonCaptionTexts{"OK", "Cancel"};

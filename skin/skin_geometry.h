@@ -181,30 +181,20 @@ inline constexpr int thumbTravelMin = 33;   // left arrow's right edge
 inline constexpr int thumbTravelMax = 267;  // right arrow's left edge less the thumb width
 
 // Check boxes, in this order: AutoThumbnails, AutoIndex, AddFileNames in the left column, then
-// NewKinds, MovieCopies and WebCopies in the right column, level with them.
-inline constexpr int checkBoxCount = 6;
+// NewKinds and MovieCopies in the right column, level with the first two.
+inline constexpr int checkBoxCount = 5;
 inline constexpr int newKindsCheck = 3;
 inline constexpr int movieCopiesCheck = 4;
-inline constexpr int webCopiesCheck = 5;
-inline constexpr std::array<SkinRect, checkBoxCount> checkBoxes{{{8, 288, 13, 13},
-                                                                 {8, 312, 13, 13},
-                                                                 {8, 336, 13, 13},
-                                                                 {328, 288, 13, 13},
-                                                                 {328, 312, 13, 13},
-                                                                 {328, 336, 13, 13}}};
-inline constexpr std::array<SkinRect, checkBoxCount> checkCaptions{{{24, 288, 273, 17},
-                                                                    {24, 312, 273, 17},
-                                                                    {24, 336, 273, 17},
-                                                                    {344, 288, 202, 17},
-                                                                    {344, 312, 202, 17},
-                                                                    {344, 336, 202, 17}}};
+inline constexpr std::array<SkinRect, checkBoxCount> checkBoxes{
+    {{8, 288, 13, 13}, {8, 312, 13, 13}, {8, 336, 13, 13}, {328, 288, 13, 13}, {328, 312, 13, 13}}};
+inline constexpr std::array<SkinRect, checkBoxCount> checkCaptions{
+    {{24, 288, 273, 17}, {24, 312, 273, 17}, {24, 336, 273, 17}, {344, 288, 202, 17}, {344, 312, 202, 17}}};
 // The captions of the right column's boxes, which older skins' backgrounds do not carry, come
 // from their own bitmap (optncaps.bmp), one below the other; each is the caption's area of the
-// background with the caption drawn on it. A sheet from before the last box has only the first
-// two.
+// background with the caption drawn on it.
 inline constexpr int firstCaptionPieceBox = newKindsCheck;
-inline constexpr std::array<SkinRect, 3> captionPieces{{{0, 0, 202, 17}, {0, 17, 202, 17}, {0, 34, 202, 17}}};
-inline constexpr SkinSize captionSheetSize{202, 51};
+inline constexpr std::array<SkinRect, 2> captionPieces{{{0, 0, 202, 17}, {0, 17, 202, 17}}};
+inline constexpr SkinSize captionSheetSize{202, 34};
 
 // Index details of the collection.
 inline constexpr SkinRect styleChoiceFrame{328, 64, 202, 19};

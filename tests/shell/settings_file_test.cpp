@@ -112,25 +112,25 @@ TEST(SettingsFileTest, LineValues) {
     struct Case {
         int line;
         std::string text;
-        int linesApplied;  // 17 when the line is accepted
+        int linesApplied;  // 18 when the line is accepted
         int thumbnailSize;
         float indexImageSize;
         bool autoThumbnails;
     };
     const Case cases[] = {
-        {6, " 200 ", 17, 200, 320, true},   {6, "200", 17, 200, 320, true},
-        {6, "200.5", 17, 200, 320, true},  // halves go to the even neighbour
-        {6, "201.5", 17, 202, 320, true},   {6, " -8 ", 17, -8, 320, true},  // no range check
-        {6, "1e2", 17, 100, 320, true},     {6, "32767", 17, 32767, 320, true},
+        {6, " 200 ", 18, 200, 320, true},   {6, "200", 18, 200, 320, true},
+        {6, "200.5", 18, 200, 320, true},  // halves go to the even neighbour
+        {6, "201.5", 18, 202, 320, true},   {6, " -8 ", 18, -8, 320, true},  // no range check
+        {6, "1e2", 18, 100, 320, true},     {6, "32767", 18, 32767, 320, true},
         {6, "32768", 5, 160, 320, true},  // beyond 16 bits: reading stops here
         {6, "32767.5", 5, 160, 320, true},  {6, "big", 5, 160, 320, true},
         {6, "", 5, 160, 320, true},         {6, "1 2", 5, 160, 320, true},
-        {6, "inf", 5, 160, 320, true},      {7, " 320.7 ", 17, 160, 321, true},
-        {7, "2.5", 17, 160, 2, true},       {10, "false", 17, 160, 320, false},
-        {10, "FALSE", 17, 160, 320, false}, {10, " 0 ", 17, 160, 320, false},
-        {10, "-1", 17, 160, 320, true},     {10, "yes", 9, 160, 320, true},
-        {16, "maybe", 15, 160, 320, true},  {1, "anything at all", 17, 160, 320, true},
-        {3, "x", 17, 160, 320, true},
+        {6, "inf", 5, 160, 320, true},      {7, " 320.7 ", 18, 160, 321, true},
+        {7, "2.5", 18, 160, 2, true},       {10, "false", 18, 160, 320, false},
+        {10, "FALSE", 18, 160, 320, false}, {10, " 0 ", 18, 160, 320, false},
+        {10, "-1", 18, 160, 320, true},     {10, "yes", 9, 160, 320, true},
+        {16, "maybe", 15, 160, 320, true},  {1, "anything at all", 18, 160, 320, true},
+        {3, "x", 18, 160, 320, true},       {18, "maybe", 17, 160, 320, true},
     };
     for (const Case& c : cases) {
         TempFolder temp;
