@@ -15,6 +15,7 @@
 #include "album/page_writer.h"
 #include "album/photo_info.h"
 #include "album/style_resources.h"
+#include "album/web_pictures.h"
 #include "core/atomic_file.h"
 #include "core/file_kinds.h"
 #include "core/file_system.h"
@@ -71,6 +72,10 @@ public:
         : m_job(job), m_host(host), m_collection(collection) {}
 
     std::optional<std::string> prepare();
+    // What the viewer is told of a photo besides its cell: its sharp thumbnail and web copy.
+    void addViewerPictures(const ThumbnailNames& thumbnails, const std::string& name,
+                           const std::string& nameLink, const std::string& linkPrefix,
+                           PictureCell& cell) const;
     // nullopt when every cell was written; else the stop or cancel.
     std::optional<core::JobResult> writeCells(PageWriter& writer);
     size_t cellCount() const { return m_job.photos.size() + m_job.movies.size(); }
@@ -86,6 +91,14 @@ std::optional<std::string> AlbumPage::prepare() {
         return written.error();
     if (const core::Status made = core::ensureFolder(m_collection.albumFolder); !made) return made.error();
     return std::nullopt;
+}
+
+void AlbumPage::addViewerPictures(const ThumbnailNames& thumbnails, const std::string& name,
+                                  const std::string& nameLink, const std::string& linkPrefix,
+                                  PictureCell& cell) const {
+    const WebPictureLinks links = webPictureLinks(m_job, thumbnails, name, nameLink);
+    if (!links.sharpThumbnail.empty()) cell.sharpSrc = linkPrefix + links.sharpThumbnail;
+    if (!links.webCopy.empty()) cell.webCopy = linkPrefix + links.webCopy;
 }
 
 std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
@@ -120,10 +133,13 @@ std::optional<core::JobResult> AlbumPage::writeCells(PageWriter& writer) {
                          m_job.settings.addFileNames ? htmlNameText(name) : "",
                          link.copyLink.empty() ? "" : original,
                          link.playableMovie,
-                         ""};
+                         "",
+                         {},
+                         {}};
         if (const LivePhoto* live = isPhoto ? livePhotoOf(m_job.photoFacts, name) : nullptr)
             if (const std::string motion = motionLink(layout, *live); !motion.empty())
                 cell.motion = linkPrefix + motion;
+        if (isPhoto) addViewerPictures(thumbnails, name, nameLink, linkPrefix, cell);
         writer.writeCell(cell);
 
         m_host.doPercent(core::progressPercent(i, total));

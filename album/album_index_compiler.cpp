@@ -100,6 +100,8 @@ core::Result<PictureCell> IndexCells::cell(const std::string& pageName) {
                        std::move(caption),
                        {},
                        false,
+                       {},
+                       {},
                        {}};
 }
 
@@ -143,6 +145,7 @@ core::JobResult compileAlbumIndex(const AlbumJob& job, core::JobHost& host, Aban
     const std::vector<std::string> albums = albumPages(*listing);
 
     PageWriter writer(style->segments, job.settings.albumsPerRow);
+    writer.setIndexPage();
     writer.writeHead(details->title, details->title, details->description);
     IndexCells cells(*collection, job.applicationFolder, host);
     for (size_t i = 0; i < albums.size(); ++i) {

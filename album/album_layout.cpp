@@ -20,7 +20,8 @@ namespace quillaby::album {
 
 namespace {
 
-constexpr const char* kWebLink = "web/";  // the web folder inside the thumbnail folder
+constexpr const char* kWebLink = "web/";   // the web folder inside the thumbnail folder
+constexpr const char* kSharpLink = "2x/";  // the sharp thumbnails inside the thumbnail folder
 
 }  // namespace
 
@@ -93,6 +94,7 @@ AlbumLayout albumLayout(const std::string& imageFolder) {
     layout.thumbnailLink = "index/";
     layout.thumbnailFolder = layout.imageFolder + layout.thumbnailLink;
     layout.webFolder = layout.thumbnailFolder + kWebLink;
+    layout.sharpFolder = layout.thumbnailFolder + kSharpLink;
 
     const auto folder = collectionFolder(trimmed);
     if (!folder) return layout;
@@ -183,6 +185,15 @@ std::string thumbnailPath(const AlbumLayout& layout, const ThumbnailNames& names
     return layout.thumbnailFolder + names.of(name);
 }
 
+std::string sharpThumbnailPath(const AlbumLayout& layout, const ThumbnailNames& names,
+                               const std::string& name) {
+    return layout.sharpFolder + names.of(name);
+}
+
+std::string sharpThumbnailLink(const AlbumLayout& layout, const std::string& thumbnailNameLink) {
+    return layout.thumbnailLink + kSharpLink + thumbnailNameLink;
+}
+
 std::string displayCopyPath(const AlbumLayout& layout, const std::string& name) {
     return layout.webFolder + name + ".jpg";
 }
@@ -213,6 +224,7 @@ void removeAbandonedFiles(const AlbumLayout& layout) {
     core::removeAbandonedTemporaryFiles(layout.imageFolder);
     core::removeAbandonedTemporaryFiles(layout.thumbnailFolder);
     core::removeAbandonedTemporaryFiles(layout.webFolder);
+    core::removeAbandonedTemporaryFiles(layout.sharpFolder);
     if (layout.collection) {
         core::removeAbandonedTemporaryFiles(layout.collection->albumFolder);
         core::removeAbandonedTemporaryFiles(layout.collection->imgFolder);

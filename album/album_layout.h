@@ -48,6 +48,9 @@ struct AlbumLayout {
     // thumbnailFolder + "web/": copies made for browsers that cannot show the original, named by the
     // whole file name plus their own extension (IMG_0001.HEIC.jpg, IMG_0003.MOV.mp4).
     std::string webFolder;
+    // thumbnailFolder + "2x/": sharp thumbnails, twice the pixels of the thumbnails, named as they
+    // are, for screens of more than one device pixel per pixel.
+    std::string sharpFolder;
 
     // The output of the collection the image folder belongs to. The root "/" and the top folder of
     // any mounted file system have none: an album can only be made for a folder inside another.
@@ -117,8 +120,15 @@ private:
 
 std::string thumbnailPath(const AlbumLayout& layout, const ThumbnailNames& names, const std::string& name);
 
+// A photo's sharp thumbnail: its thumbnail's name in the sharp folder; and as the album page links
+// it from the image folder ("index/2x/...", link form).
+std::string sharpThumbnailPath(const AlbumLayout& layout, const ThumbnailNames& names,
+                               const std::string& name);
+std::string sharpThumbnailLink(const AlbumLayout& layout, const std::string& thumbnailNameLink);
+
 // The copies for browsers in the web folder, named by the whole file name: a photo's display
-// copy (IMG_0001.HEIC.jpg) and a movie's remux or browser copy (IMG_0003.MOV.mp4).
+// copy (IMG_0001.HEIC.jpg) or a large photo's web copy (IMG_0002.JPG.jpg), and a movie's remux or browser
+// copy (IMG_0003.MOV.mp4).
 std::string displayCopyPath(const AlbumLayout& layout, const std::string& name);
 std::string webMoviePath(const AlbumLayout& layout, const std::string& name);
 // The same as the album page links them from the image folder ("index/web/...", link form).

@@ -7,6 +7,7 @@
 #include "album/album_layout.h"
 #include "album/current_thumbnails.h"
 #include "album/index_image_source.h"
+#include "album/web_pictures.h"
 #include "core/file_kinds.h"
 #include "imaging/index_image.h"
 #include "imaging/thumbnail_freshness.h"
@@ -47,14 +48,17 @@ std::optional<imaging::ThumbnailJob> thumbnailJob(const AlbumJob& job) {
     imaging::ThumbnailJob thumbnails;
     thumbnails.thumbnailFolder = layout.thumbnailFolder;
     thumbnails.webFolder = layout.webFolder;
+    thumbnails.sharpFolder = layout.sharpFolder;
     thumbnails.browserCopies = job.settings.movieCopies;
     thumbnails.photos.reserve(job.photos.size());
     const ThumbnailNames names(job.photos, job.movies);
     for (const std::string& name : job.photos) {
         const core::FileKind* kind = core::kindOfName(name);
         const bool displayCopy = kind && (kind->derived & core::kDisplayCopy);
-        thumbnails.photos.push_back({name, job.imageFolder + name, thumbnailPath(layout, names, name),
-                                     displayCopy ? displayCopyPath(layout, name) : "", ""});
+        imaging::ThumbnailJob::Picture photo{name, job.imageFolder + name, thumbnailPath(layout, names, name),
+                                             displayCopy ? displayCopyPath(layout, name) : "", ""};
+        addWebPictures(job, names, displayCopy, photo);
+        thumbnails.photos.push_back(std::move(photo));
     }
     for (const std::string& name : job.movies) {
         const core::FileKind* kind = core::kindOfName(name);
@@ -131,6 +135,7 @@ core::JobResult createThumbnails(const AlbumJob& requested, core::JobHost& host,
     const ThumbnailNames names(job.photos, job.movies);
     const core::FileNames reclaimed = names.reclaimed(job.layout);
     core::JobResult result = imaging::createThumbnails(*thumbnails, host);
+    if (result.completed()) sweepAbandonedPictures(job);
     // One message for the whole run, however many pictures failed or are damaged; each was
     // reported on its own through host.pictureFailed or host.pictureDamaged as it happened.
     if (!result.completed()) return result;

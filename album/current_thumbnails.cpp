@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "album/web_pictures.h"
 #include "core/file_kinds.h"
 #include "imaging/thumbnail_freshness.h"
 
@@ -46,7 +47,8 @@ bool isCurrent(const imaging::ThumbnailJob::Picture& one, bool photo, const std:
                                            longSide);
     // A HEIC's display copy must be current too, as both are made from one decode.
     return isPhotoPictureCurrent(one.name, one.source, one.target, {one.source}, longSide) &&
-           (one.displayCopy.empty() || imaging::isPictureCurrent(one.displayCopy, {one.source}, 0));
+           (one.displayCopy.empty() || imaging::isPictureCurrent(one.displayCopy, {one.source}, 0)) &&
+           areWebPicturesCurrent(one, longSide);
 }
 
 }  // namespace

@@ -19,6 +19,9 @@ struct Settings {
     bool newKinds = true;
     // H.264 copies of the movies whose picture no browser plays (HEVC, ...): slow, so asked for.
     bool movieCopies = false;
+    // With the phone kinds: a web copy (long side 2048) of every photo larger than that, which the
+    // album's viewer shows in place of the original.
+    bool webCopies = true;
 };
 
 // The defaults, with the skin folder inside the given application folder.

@@ -35,6 +35,7 @@ void CliOptions::applyTo(album::Settings& settings) const {
     if (addFileNames) settings.addFileNames = *addFileNames;
     if (newKinds) settings.newKinds = *newKinds;
     if (movieCopies) settings.movieCopies = *movieCopies;
+    if (webCopies) settings.webCopies = *webCopies;
 }
 
 void CliOptions::applyTo(album::AlbumJob& job) const { job.keepCurrentThumbnails = keepCurrent; }
@@ -100,6 +101,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             }
             if (arg == "--movie-copies" || arg == "--classic-kinds-only") {
                 (arg == "--movie-copies" ? options.movieCopies : options.newKinds) = arg == "--movie-copies";
+                continue;
+            }
+            if (arg == "--no-web-copies") {
+                options.webCopies = false;
                 continue;
             }
             if (arg == "--once" || arg == "--remake") {
@@ -216,6 +221,10 @@ Options (for this run only; the settings file is read, never written):
   --movie-copies          make an H.264 copy (at most 1080p) of each movie whose
                           picture no browser plays (HEVC, MPEG-2, ...) and link it;
                           costs about 2 CPU-seconds per second of 4K video
+  --no-web-copies         make no web copies: the viewer then shows every photo's
+                          original (by default each photo longer than 2048 pixels
+                          gets a 2048-pixel JPEG copy for the viewer, made from the
+                          same decode as its thumbnail)
   --classic-kinds-only    list only the classic kinds below (no HEIC, PNG, MP4, ...):
                           pages and files are then what they were before the newer
                           kinds were listed

@@ -26,6 +26,7 @@ struct CliOptions {
     std::optional<bool> addFileNames;
     std::optional<bool> newKinds;     // --classic-kinds-only switches them off
     std::optional<bool> movieCopies;  // --movie-copies
+    std::optional<bool> webCopies;    // --no-web-copies switches them off
 
     // Album details that replace the folder's own for this run.
     std::optional<std::string> title;

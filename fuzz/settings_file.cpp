@@ -18,7 +18,8 @@ bool sameSettings(const album::Settings& a, const album::Settings& b) {
            a.photosPerRow == b.photosPerRow && a.albumsPerRow == b.albumsPerRow &&
            a.autoThumbnails == b.autoThumbnails && a.autoIndex == b.autoIndex &&
            a.addFileNames == b.addFileNames && a.skinFolder == b.skinFolder &&
-           a.automatedMode == b.automatedMode && a.newKinds == b.newKinds && a.movieCopies == b.movieCopies;
+           a.automatedMode == b.automatedMode && a.newKinds == b.newKinds && a.movieCopies == b.movieCopies &&
+           a.webCopies == b.webCopies;
 }
 
 class CurrentFolder : public services::SettingsFileListener {

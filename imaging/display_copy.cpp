@@ -5,6 +5,7 @@
 #include "core/atomic_file.h"
 #include "imaging/jpeg_writer.h"
 #include "imaging/photo_decoder.h"
+#include "imaging/photo_pictures.h"
 #include "imaging/photo_thumbnailer.h"
 
 namespace quillaby::imaging {
@@ -17,7 +18,7 @@ std::string_view bytesOf(const EncodedPicture& picture) {
 }  // namespace
 
 ThumbnailAndDisplayCopy makeThumbnailAndDisplayCopy(const std::string& source, int thumbnailSize,
-                                                    const std::atomic<bool>* cancel) {
+                                                    const std::atomic<bool>* cancel, bool sharp) {
     // Decoded at the display copy's size: an embedded thumbnail is never that large, so this is
     // the one full decode, and the thumbnail is scaled from its result.
     const DecodedPhoto photo = decodePhoto(source, kDisplayCopyLongSide, cancel);
@@ -30,7 +31,14 @@ ThumbnailAndDisplayCopy makeThumbnailAndDisplayCopy(const std::string& source, i
     if (!encodeJpeg(photo.rgb.data(), photo.width, photo.height, kDisplayCopyQuality, both.displayCopy.jpeg))
         both.displayCopy = EncodedPicture::failed("the display copy could not be encoded");
     both.displayCopy.warning = photo.warning;
-    both.thumbnail = encodeThumbnail(photo, thumbnailSize);
+    if (!sharp) {
+        both.thumbnail = encodeThumbnail(photo, thumbnailSize);
+        return both;
+    }
+    addThumbnails(photo.rgb.data(), {photo.width, photo.height}, photo.fullSize, {thumbnailSize, true, false},
+                  both);
+    for (EncodedPicture* made : {&both.thumbnail, &both.sharpThumbnail})
+        if (made->ok()) made->warning = photo.warning;
     return both;
 }
 

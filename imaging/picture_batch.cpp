@@ -30,9 +30,13 @@ EncodedPicture posterThumbnail(const std::string& path, int longSide, const std:
 PictureBatch::PictureBatch(std::vector<Entry> entries, unsigned workers)
     : m_entries(std::move(entries)), m_results(m_entries.size()) {
     const size_t count = std::min<size_t>(std::max(1u, workers), m_entries.size());
-    // Finished pictures are small (encoded thumbnails), so the workers may run well ahead of the
-    // caller: a slow picture (progressive, CMYK) then holds up only its own worker.
-    m_window = std::max<size_t>(32, 4 * count);
+    // Finished thumbnails are small, so the workers may run well ahead of the caller: a slow
+    // picture (progressive, CMYK) then holds up only its own worker. A web or display copy is some
+    // hundred kilobytes: with those, a few pictures per worker.
+    const bool copies = std::any_of(m_entries.begin(), m_entries.end(), [](const Entry& entry) {
+        return entry.webCopy || entry.make == Make::ThumbnailAndDisplayCopy;
+    });
+    m_window = copies ? 4 * count : std::max<size_t>(32, 4 * count);
     m_threads.reserve(count);
     for (size_t i = 0; i < count; ++i) m_threads.emplace_back([this] { work(); });
 }
@@ -102,10 +106,11 @@ void PictureBatch::work() {
         try {
             switch (entry.make) {
                 case Make::Thumbnail:
-                    picture.thumbnail = maker.make(entry.path, entry.longSide);
+                    picture = maker.makePictures(entry.path, {entry.longSide, entry.sharp, entry.webCopy});
                     break;
                 case Make::ThumbnailAndDisplayCopy:
-                    picture = makeThumbnailAndDisplayCopy(entry.path, entry.longSide, &m_cancelled);
+                    picture =
+                        makeThumbnailAndDisplayCopy(entry.path, entry.longSide, &m_cancelled, entry.sharp);
                     break;
                 case Make::MovieFrame:
                     picture.thumbnail = posterThumbnail(entry.path, entry.longSide, &m_cancelled);
@@ -115,6 +120,7 @@ void PictureBatch::work() {
             // Out of memory, most likely: this picture fails, the batch goes on.
             picture.thumbnail = EncodedPicture::failed(error.what());
             picture.displayCopy = {};
+            picture.sharpThumbnail = {};
         }
         {
             std::lock_guard lock(m_mutex);

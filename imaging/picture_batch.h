@@ -29,6 +29,9 @@ public:
         std::string path;
         int longSide = 0;
         Make make = Make::Thumbnail;
+        // A photo's sharp thumbnail and web copy besides (photo_pictures.h), from the same decode.
+        bool sharp = false;
+        bool webCopy = false;
     };
 
     PictureBatch(std::vector<Entry> entries, unsigned workers);

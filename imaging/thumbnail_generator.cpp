@@ -29,8 +29,8 @@ namespace {
 unsigned workerCount() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
 
 // What a queued write was for; the tag carries it beside the picture's number.
-enum WriteKind : size_t { kThumbnail, kSubstitute, kRemoval, kDisplayCopy };
-constexpr size_t kKindBits = 2;
+enum WriteKind : size_t { kThumbnail, kSubstitute, kRemoval, kDisplayCopy, kSharpThumbnail, kWebCopy };
+constexpr size_t kKindBits = 3;
 
 size_t writeTag(size_t picture, WriteKind kind) { return picture << kKindBits | kind; }
 
@@ -80,11 +80,17 @@ private:
         m_host.doPercent(0);
         std::error_code ignored;
         std::filesystem::create_directory(m_job.thumbnailFolder, ignored);
-        const bool copies = !m_job.webMovies.empty() || std::any_of(m_job.photos.begin(), m_job.photos.end(),
-                                                                    [](const ThumbnailJob::Picture& photo) {
-                                                                        return !photo.displayCopy.empty();
-                                                                    });
+        const bool copies =
+            !m_job.webMovies.empty() ||
+            std::any_of(m_job.photos.begin(), m_job.photos.end(), [](const ThumbnailJob::Picture& photo) {
+                return !photo.displayCopy.empty() || !photo.webCopy.empty();
+            });
         if (copies && !m_job.webFolder.empty()) std::filesystem::create_directory(m_job.webFolder, ignored);
+        const bool sharp =
+            std::any_of(m_job.photos.begin(), m_job.photos.end(),
+                        [](const ThumbnailJob::Picture& photo) { return !photo.sharpThumbnail.empty(); });
+        if (sharp && !m_job.sharpFolder.empty())
+            std::filesystem::create_directory(m_job.sharpFolder, ignored);
         m_host.pumpEvents();
         if (!m_job.kept.empty())
             m_host.setProgressStatus("Creating Thumbnails... " +
@@ -98,7 +104,8 @@ private:
         entries.reserve(m_job.photos.size() + m_job.movies.size() + 1);
         for (const auto& photo : m_job.photos)
             entries.push_back({photo.source, m_job.thumbnailSize,
-                               photo.displayCopy.empty() ? Make::Thumbnail : Make::ThumbnailAndDisplayCopy});
+                               photo.displayCopy.empty() ? Make::Thumbnail : Make::ThumbnailAndDisplayCopy,
+                               !photo.sharpThumbnail.empty(), !photo.webCopy.empty()});
         for (const auto& movie : m_job.movies) {
             if (movie.movie.empty()) continue;
             m_frameEntries.emplace(&movie, entries.size());
@@ -172,7 +179,8 @@ private:
                 continue;
             }
             if (damage != m_damage.end()) m_damage.erase(damage);
-            if (kind != kThumbnail && kind != kDisplayCopy) continue;
+            if (kind != kThumbnail && kind != kDisplayCopy && kind != kSharpThumbnail && kind != kWebCopy)
+                continue;
             const ThumbnailJob::Picture& entry = entryOf(number);
             std::string cause = folderProblem();
             if (cause.empty()) cause = outcome.status.error();
@@ -206,9 +214,25 @@ private:
                 else
                     m_writer.remove(photo.displayCopy, writeTag(i, kRemoval));
             }
+            writeExtras(photo, *made, i);
             if (!pictureDone(i, count)) return false;
         }
         return true;
+    }
+
+    // A photo's sharp thumbnail and web copy, or, when the photo is too small for one (or could not
+    // be decoded), the removal of an earlier version's.
+    void writeExtras(const ThumbnailJob::Picture& photo, const ThumbnailAndDisplayCopy& made, size_t number) {
+        const bool decoded = made.thumbnail.ok();
+        auto writeOrRemove = [&](const std::string& path, const EncodedPicture& picture, WriteKind kind) {
+            if (path.empty()) return;
+            if (decoded && picture.ok() && !picture.jpeg.empty())
+                m_writer.write(path, bytesOf(picture), writeTag(number, kind));
+            else
+                m_writer.remove(path, writeTag(number, kRemoval));
+        };
+        writeOrRemove(photo.sharpThumbnail, made.sharpThumbnail, kSharpThumbnail);
+        if (photo.displayCopy.empty()) writeOrRemove(photo.webCopy, made.displayCopy, kWebCopy);
     }
 
     bool makeMovies() {

@@ -22,6 +22,11 @@ struct ThumbnailJob {
         // The movie whose poster frame (movie_poster.h) is the thumbnail, with a warning and the
         // placeholder when no frame can be had; empty when the placeholder is the thumbnail.
         std::string movie;
+        // Where a photo's sharp thumbnail and web copy go (photo_pictures.h), made from the same
+        // decode when the photo is large enough for them, and removed when it is not; empty when
+        // they are not made.
+        std::string sharpThumbnail{};
+        std::string webCopy{};
     };
     // A movie's copy for browsers (index/web/NAME.EXT.mp4): a remux when its streams play in a
     // browser once in MP4, a browser copy when its picture must be encoded anew.
@@ -37,6 +42,7 @@ struct ThumbnailJob {
     };
     std::string thumbnailFolder;  // created when missing
     std::string webFolder;        // created when a display copy or movie copy is written
+    std::string sharpFolder;      // created when a sharp thumbnail is to be made
     std::vector<Picture> photos;  // in list order
     std::vector<Picture> movies;  // in name order
     // Pictures whose thumbnails are current (thumbnail_freshness.h) and stay as they are; they

@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "core/file_kinds.h"
 #include "imaging/encoded_picture.h"
+#include "imaging/photo_pictures.h"
 
 namespace quillaby::imaging {
 
@@ -26,13 +28,20 @@ public:
     // The picture at path scaled so that its longer upright side is longSide.
     EncodedPicture make(const std::string& path, int longSide);
 
+    // The thumbnail and what request asks beyond it (photo_pictures.h), all from one decode of the
+    // file. A failure is in the thumbnail; the others are then empty.
+    ThumbnailAndDisplayCopy makePictures(const std::string& path, const PictureRequest& request);
+
     // Once the flag is set, a picture under way stops reading its file and ends at once.
     void setCancelFlag(const std::atomic<bool>* cancelled);
 
 private:
     // False when the bitmap is one the reader declines.
     bool makeBitmap(int longSide, EncodedPicture& out);
+    bool makeBitmapPictures(const PictureRequest& request, ThumbnailAndDisplayCopy& out);
+    ThumbnailAndDisplayCopy gifPictures(core::Content content, const PictureRequest& request);
     EncodedPicture decode(const std::string& path, int longSide);
+    ThumbnailAndDisplayCopy decodePictures(const std::string& path, const PictureRequest& request);
 
     std::unique_ptr<PictureFile> m_file;
     std::unique_ptr<TurboThumbnailer> m_turbo;

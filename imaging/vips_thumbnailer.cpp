@@ -121,7 +121,7 @@ void stopWhenCancelled(VipsImage* image, VipsProgress*, void* file) {
 
 // One attempt: fail_on says which damage stops it.
 EncodedPicture thumbnail(const PictureFile& file, const std::vector<unsigned char>& bytes,
-                         const VImage& header, int longSide, VipsFailOn failOn, bool* flat) {
+                         const VImage& header, int longSide, int quality, VipsFailOn failOn, bool* flat) {
     // The header gives the upright size, which fixes the exact thumbnail size; the thumbnail
     // operation then decodes with shrink-on-load where the format has it.
     PixelSize upright{header.width(), header.height()};
@@ -137,7 +137,7 @@ EncodedPicture thumbnail(const PictureFile& file, const std::vector<unsigned cha
     picture = picture.copy_memory();
     if (flat) *flat = picture.max() == picture.min();
 
-    VipsBlob* encoded = picture.jpegsave_buffer(VImage::option()->set("Q", 90)->set("strip", true));
+    VipsBlob* encoded = picture.jpegsave_buffer(VImage::option()->set("Q", quality)->set("strip", true));
     size_t length = 0;
     const auto* data = static_cast<const unsigned char*>(
         vips_area_get_data(VIPS_AREA(encoded), &length, nullptr, nullptr, nullptr));
@@ -148,10 +148,10 @@ EncodedPicture thumbnail(const PictureFile& file, const std::vector<unsigned cha
 }
 
 EncodedPicture decode(const PictureFile& file, Content content, const std::vector<unsigned char>& bytes,
-                      const VImage& header, int longSide) {
+                      const VImage& header, int longSide, int quality) {
     std::string strictError;
     try {
-        return thumbnail(file, bytes, header, longSide, VIPS_FAIL_ON_ERROR, nullptr);
+        return thumbnail(file, bytes, header, longSide, quality, VIPS_FAIL_ON_ERROR, nullptr);
     } catch (const vips::VError&) {
         strictError = takeVipsError("not a picture that can be read");
     }
@@ -159,7 +159,7 @@ EncodedPicture decode(const PictureFile& file, Content content, const std::vecto
     // Damaged: make what can be read, unless that is nothing (one flat colour).
     try {
         bool flat = false;
-        EncodedPicture picture = thumbnail(file, bytes, header, longSide, VIPS_FAIL_ON_NONE, &flat);
+        EncodedPicture picture = thumbnail(file, bytes, header, longSide, quality, VIPS_FAIL_ON_NONE, &flat);
         if (flat) return EncodedPicture::failed(strictError);
         picture.warning = damageWarning(damageOf(content, bytes, strictError));
         return picture;
@@ -171,7 +171,7 @@ EncodedPicture decode(const PictureFile& file, Content content, const std::vecto
 
 }  // namespace
 
-EncodedPicture vipsThumbnail(PictureFile& file, Content content, int longSide) {
+EncodedPicture vipsThumbnail(PictureFile& file, Content content, int longSide, int quality) {
     const char* loader = loaderOf(content);
     if (!loader) return EncodedPicture::failed("not a picture file that can be read");
     const unsigned char* head = file.head(32);
@@ -214,7 +214,7 @@ EncodedPicture vipsThumbnail(PictureFile& file, Content content, int longSide) {
     if (!core::MemoryGate::fits(bytesHeld))
         return EncodedPicture::failed(core::MemoryGate::refusal(header.width(), header.height(), bytesHeld));
     core::MemoryGate::Pass pass(core::MemoryGate::shared(), bytesHeld);
-    return decode(file, content, bytes, header, longSide);
+    return decode(file, content, bytes, header, longSide, quality);
 }
 
 }  // namespace quillaby::imaging

@@ -9,7 +9,7 @@ class PictureFile;
 // Makes a thumbnail of a photo read through libvips (GIF, PNG, WebP, AVIF, or a JPEG our own
 // reader declines): EXIF orientation applied, colour converted to sRGB through the embedded ICC
 // profile (CMYK included), transparency flattened onto white, the first frame of an animation.
-// The longer upright side becomes longSide; JPEG quality 90, no metadata.
+// The longer upright side becomes longSide; JPEG quality 90 unless told, no metadata.
 //
 // `content` is what the file's first bytes were sniffed as; only the loader of that kind is used.
 // The file is read into memory through its descriptor, never mapped, so a file cut short while
@@ -18,6 +18,6 @@ class PictureFile;
 // passes of the shared core::MemoryGate. A damaged file gives the picture of what could be read with a
 // warning, unless nothing of it could be (the result is one flat colour). The file's cancel flag
 // stops a decode under way. Thread-safe.
-EncodedPicture vipsThumbnail(PictureFile& file, core::Content content, int longSide);
+EncodedPicture vipsThumbnail(PictureFile& file, core::Content content, int longSide, int quality = 90);
 
 }  // namespace quillaby::imaging

@@ -18,7 +18,7 @@ namespace quillaby::services {
 
 namespace {
 
-constexpr size_t kLineCount = 17;
+constexpr size_t kLineCount = 18;
 
 std::string_view trimSpaces(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -152,6 +152,8 @@ bool applyLine(size_t number, const std::string& line, album::Settings& settings
             return setBool(settings.newKinds);
         case 17:
             return setBool(settings.movieCopies);
+        case 18:
+            return setBool(settings.webCopies);
         default:
             return false;
     }
@@ -173,7 +175,7 @@ SettingsFileLoad loadSettingsFile(const std::string& path, album::Settings& sett
         load.firstRun = true;
         return load;
     }
-    // Seventeen short lines; anything larger (or not a regular file) is no settings file of ours.
+    // Eighteen short lines; anything larger (or not a regular file) is no settings file of ours.
     constexpr size_t kMaxBytes = 64 * 1024;
     const core::Result<std::string> content = core::readSmallFile(path, kMaxBytes);
     if (!content) {
@@ -247,6 +249,7 @@ std::string formatSettingsFile(const SettingsSnapshot& snapshot) {
         formatBoolean(s.automatedMode),
         formatBoolean(s.newKinds),
         formatBoolean(s.movieCopies),
+        formatBoolean(s.webCopies),
     };
     std::string text;
     for (const std::string& line : lines) text += line + album::kLineEnd;

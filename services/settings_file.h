@@ -1,6 +1,6 @@
 #pragma once
-// The settings file: seventeen CR LF lines in the application folder (files of fifteen, from before
-// the last two were added, read with their defaults), read line by line with each
+// The settings file: eighteen CR LF lines in the application folder (files of fifteen or
+// seventeen, from before the later lines were added, read with their defaults), read line by line with each
 // line applied as it arrives, written atomically.
 
 #include <string>

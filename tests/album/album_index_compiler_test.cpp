@@ -126,6 +126,22 @@ TEST_F(AlbumIndexCompilerTest, DetailsStyleIsUsedAndItsResourcesCopied) {
     EXPECT_FALSE(exists(m_album + "img/a.css"));
 }
 
+// The link back to the index page, marked as the album pages' own, is left out of the index page
+// itself (every part so marked, with the line it stood on), not hidden after the page shows.
+TEST_F(AlbumIndexCompilerTest, LeavesOutTheAlbumPagesOwnParts) {
+    writeFile(m_photos + "/HTML/Index.htm",
+              "<!--album-page--><a href=\"index.htm\">All albums</a><!--/album-page-->\n"
+              "<{INSERT Page Title}<!--album-page-->x<!--/album-page-->{INSERT Title}{INSERT Description}"
+              "{INSERT First Photo}{INSERT First Description}{INSERT Next Photo}"
+              "{INSERT Last Description in Row}{INSERT New Row Photo}"
+              "{INSERT Last Description in Table}{INSERT Album Information}>");
+    writeFile(m_photos + "/HTML/Index/index.css", "css");
+    writeFile(m_photos + "/info.txt", "T\r\nD\r\n\r\n" + m_photos + "/HTML/Index.htm\r\n");
+    std::filesystem::create_directories(m_album);
+    ASSERT_TRUE(compile().ok());
+    EXPECT_EQ(index(), "<TTD\r\n0 albums, created with Quillaby on DATE>\r\n\r\n\r\n");
+}
+
 TEST_F(AlbumIndexCompilerTest, FailuresWriteNoIndex) {
     struct Case {
         const char* name;

@@ -7,6 +7,7 @@
 #include "album/album_compiler.h"
 #include "album/album_job.h"
 #include "album/album_session.h"
+#include "imaging/image_size.h"
 #include "tests/album/album_test_support.h"
 
 namespace quillaby::album {
@@ -17,6 +18,11 @@ using test::readFile;
 using test::RecordingHost;
 using test::TempFolder;
 using test::writeJpeg;
+
+imaging::PixelSize pixelSize(const std::string& path) {
+    const auto size = imaging::readImageSize(path);
+    return size ? *size : imaging::PixelSize{};
+}
 
 // A folder as a phone leaves it, made of the committed fixtures: the trio IMG_0001.{HEIC,MOV,JPG},
 // an H.264 movie in Matroska, an HEVC movie and a WebP screenshot.
@@ -46,6 +52,7 @@ protected:
         session.settings.automatedMode = automated;
         session.settings.newKinds = newKinds;
         session.settings.movieCopies = movieCopies;
+        session.settings.webCopies = m_webCopies;
         EXPECT_TRUE(session.openFolder(phone(), m_host));
         AlbumJob job = albumJob(session);
         job.keepCurrentThumbnails = update;
@@ -67,6 +74,7 @@ protected:
     TempFolder m_temp;
     std::string m_app;
     RecordingHost m_host;
+    bool m_webCopies = true;
 };
 
 TEST_F(PhoneAlbum, EveryKindGetsItsThumbnailAndTheLinkABrowserCanFollow) {
@@ -78,10 +86,13 @@ TEST_F(PhoneAlbum, EveryKindGetsItsThumbnailAndTheLinkABrowserCanFollow) {
     // motion, with no cell of its own), the copies for browsers in index/web/.
     std::vector<std::string> names;
     for (const auto& [name, time] : derivedFiles()) names.push_back(name);
+    // Sharp thumbnails for the photos of twice the thumbnail's size or more (the 320-pixel
+    // screenshot just makes it); no web copy for photos of 2048 pixels or less.
     EXPECT_EQ(names,
-              (std::vector<std::string>{"index/IMG_0001.HEIC.jpg", "index/IMG_0001.jpg", "index/clip.mkv.jpg",
-                                        "index/hevc.mov.jpg", "index/shot.webp.jpg",
-                                        "index/web/IMG_0001.HEIC.jpg", "index/web/clip.mkv.mp4"}));
+              (std::vector<std::string>{
+                  "index/2x/IMG_0001.HEIC.jpg", "index/2x/IMG_0001.jpg", "index/2x/shot.webp.jpg",
+                  "index/IMG_0001.HEIC.jpg", "index/IMG_0001.jpg", "index/clip.mkv.jpg", "index/hevc.mov.jpg",
+                  "index/shot.webp.jpg", "index/web/IMG_0001.HEIC.jpg", "index/web/clip.mkv.mp4"}));
 
     const std::string html = readFile(page());
     for (const char* link :
@@ -143,6 +154,60 @@ TEST_F(PhoneAlbum, SecondUpdateRemakesNothing) {
     EXPECT_EQ(derivedFiles(), first);
 }
 
+// A photo larger than the viewer needs gets a web copy from the decode that makes its thumbnails;
+// the page tells the viewer of it and of the sharp thumbnail, and the cell stays as it was.
+TEST_F(PhoneAlbum, LargePhotosGetWebCopiesThatThePageTellsTheViewerOf) {
+    writeJpeg(phone() + "/big & wide.jpg", 2400, 1600);
+    const AlbumResult result = compile(false);
+    ASSERT_TRUE(result.completed()) << result.reason;
+    EXPECT_EQ(result.failedPictures, 0);
+    const std::string copy = phone() + "/index/web/big & wide.jpg.jpg";
+    ASSERT_TRUE(test::exists(copy));
+    EXPECT_EQ(pixelSize(copy), (imaging::PixelSize{2048, 1365}));
+    EXPECT_EQ(pixelSize(phone() + "/index/2x/big & wide.jpg"), (imaging::PixelSize{320, 213}));
+    EXPECT_EQ(pixelSize(phone() + "/index/big & wide.jpg"), (imaging::PixelSize{160, 107}));
+    EXPECT_FALSE(test::exists(phone() + "/index/web/IMG_0001.JPG.jpg"));
+
+    const std::string html = readFile(page());
+    EXPECT_NE(
+        html.find(
+            R"(<a href="../Phone/big & wide.jpg"><img src="../Phone/index/big & wide.jpg" width="160")"),
+        std::string::npos)
+        << html;
+    const std::string data = R"(<script type="application/json" id="quillaby-pictures">{)";
+    ASSERT_NE(html.find(data), std::string::npos) << html;
+    EXPECT_NE(
+        html.find(R"("../Phone/big \u0026 wide.jpg":{"web":"../Phone/index/web/big \u0026 wide.jpg.jpg",)"
+                  R"("x2":"../Phone/index/2x/big \u0026 wide.jpg"})"),
+        std::string::npos)
+        << html;
+    // The HEIC's cell links its display copy already: the viewer learns only of its sharp thumbnail.
+    EXPECT_NE(
+        html.find(R"("../Phone/index/web/IMG_0001.HEIC.jpg":{"x2":"../Phone/index/2x/IMG_0001.HEIC.jpg"})"),
+        std::string::npos);
+
+    // Kept by an update; swept with their photo.
+    const auto first = derivedFiles();
+    const AlbumResult again = compile(true);
+    EXPECT_EQ(again.thumbnailsMade, 0);
+    EXPECT_EQ(derivedFiles(), first);
+    fs::remove(phone() + "/big & wide.jpg");
+    ASSERT_TRUE(compile(true).completed());
+    EXPECT_FALSE(test::exists(copy));
+    EXPECT_FALSE(test::exists(phone() + "/index/2x/big & wide.jpg"));
+    EXPECT_TRUE(test::exists(phone() + "/index/web/IMG_0001.HEIC.jpg"));
+    EXPECT_TRUE(test::exists(phone() + "/index/web/clip.mkv.mp4"));
+}
+
+TEST_F(PhoneAlbum, WebCopiesSwitchedOffAreNeitherMadeNorLinked) {
+    writeJpeg(phone() + "/big.jpg", 2400, 1600);
+    m_webCopies = false;
+    ASSERT_TRUE(compile(false).completed());
+    EXPECT_FALSE(test::exists(phone() + "/index/web/big.jpg.jpg"));
+    EXPECT_TRUE(test::exists(phone() + "/index/2x/big.jpg"));
+    EXPECT_EQ(readFile(page()).find(R"("web":)"), std::string::npos);
+}
+
 TEST_F(PhoneAlbum, ClassicKindsOnlyListNothingNewer) {
     ASSERT_TRUE(compile(false, false).completed());
     std::vector<std::string> names;
@@ -152,6 +217,7 @@ TEST_F(PhoneAlbum, ClassicKindsOnlyListNothingNewer) {
     EXPECT_EQ(html.find("HEIC"), std::string::npos);
     EXPECT_EQ(html.find("original"), std::string::npos);
     EXPECT_EQ(html.find("data-movie"), std::string::npos);
+    EXPECT_EQ(html.find("quillaby-pictures"), std::string::npos);
 }
 
 }  // namespace

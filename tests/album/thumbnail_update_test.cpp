@@ -70,11 +70,12 @@ struct Identity {
     }
 };
 
+// The thumbnails of a folder (its subfolders, of sharp thumbnails and copies, left out).
 std::map<std::string, Identity> identities(const std::string& folder) {
     std::map<std::string, Identity> found;
     for (const auto& entry : fs::directory_iterator(folder)) {
         struct stat info {};
-        if (::stat(entry.path().c_str(), &info) == 0)
+        if (entry.is_regular_file() && ::stat(entry.path().c_str(), &info) == 0)
             found[entry.path().filename().string()] = {info.st_ino, info.st_mtim};
     }
     return found;

@@ -1,8 +1,11 @@
 // Builds a small collection with awkward file names, lets quillaby-cli write its albums in every
 // installed style, and opens the pages in headless Chromium: every picture loads, every link
 // leads to a file, nothing lands on the console, no file name runs as script, the layout fits a
-// phone, and the photo viewer opens, steps and closes from the keyboard. Screenshots of every
-// style at desktop and phone widths go to the screenshot folder.
+// phone, and the photo viewer opens, steps and closes from the keyboard; a large photo's web copy
+// is what the viewer shows, its original one tap away; screens of device pixel ratio 2 get the
+// sharp thumbnails, screens of ratio 1 nothing more; the index page holds still while it loads and
+// no text is under 12 pixels on a phone. Screenshots of every style at desktop and phone widths go
+// to the screenshot folder.
 //
 //   node check_albums.mjs QUILLABY_CLI SCREENSHOT_FOLDER
 
@@ -59,6 +62,8 @@ const ALBUMS = [
       ['<img src=x onerror=window.__quillabyInjected=1>.jpg', 640, 480, 240, 'trap'],
       ['animation.gif', 400, 300, 90, 'gif'],
       ['old scan.bmp', 480, 360, 150, 'bmp'],
+      // Larger than the viewer needs: it gets a web copy.
+      ['zz panorama.jpg', 2400, 1200, 260, 'panorama'],
     ],
     movies: ['clip.avi', 'holiday film.mpg'],
   },
@@ -283,8 +288,121 @@ async function checkStyle(context, styleName) {
       report(label);
       await page.close();
     }
+    await checkWebPictures(context, styleName, albumPage, screenshotFolder, slug);
+    await checkSteadyPages(context, styleName, albumPage, indexPage);
   } finally {
     fs.rmSync(root, { recursive: true, force: true });
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Web copies, sharp thumbnails and a page that holds still.
+
+// Sets the page's device pixel ratio and width as a phone's.
+async function emulate(context, page, width, ratio, height = 844) {
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setDeviceMetricsOverride',
+    { width, height, deviceScaleFactor: ratio, mobile: width < 500 });
+  return cdp;
+}
+
+// The album page on a screen of device pixel ratio 2: the thumbnails that have sharp versions show
+// them, at the size of the thumbnails they stand for; the viewer shows the large photo's web copy
+// and offers its original, which it then shows. On a screen of ratio 1 nothing more is fetched
+// than the thumbnails.
+async function checkWebPictures(context, styleName, albumPage, shotFolder, slug) {
+  const label = `${styleName} album page (DPR 2)`;
+  const page = await context.newPage();
+  const report = watch(page);
+  // Tall enough for every thumbnail to be near the screen, where the sharp ones are swapped in.
+  await emulate(context, page, 390, 2, 4000);
+  await page.goto(pathToFileURL(albumPage).href, { waitUntil: 'load' });
+  await page.waitForFunction(() => [...document.querySelectorAll('main a > img')]
+    .every((img) => img.complete && (!img.srcset || img.currentSrc.includes('/index/2x/'))));
+  const thumbs = await page.$$eval('main a[href] > img', (imgs) => imgs.map((img) => ({
+    sharp: img.currentSrc.includes('/index/2x/'),
+    natural: img.naturalWidth,
+    width: Number(img.getAttribute('width')),
+    drawn: img.getBoundingClientRect().width,
+    name: img.alt,
+  })));
+  const sharp = thumbs.filter((t) => t.sharp);
+  // Every photo of 320 pixels or more has one; the placeholders of the movies have none.
+  check(sharp.length >= 10, `${label}: ${sharp.length} sharp thumbnails shown`);
+  for (const t of sharp) {
+    check(t.natural === t.width, `${label}: the sharp thumbnail of ${t.name} is ${t.natural} pixels wide, not ${t.width}`);
+  }
+  for (const t of thumbs) {
+    check(t.drawn <= t.width + 0.5, `${label}: ${t.name} drawn ${t.drawn} pixels wide, larger than its ${t.width}`);
+  }
+  await checkPictures(page, label);
+
+  const cell = page.locator('main a[href$="panorama.jpg"]');
+  const original = await cell.evaluate((a) => a.href);
+  await cell.click();
+  await waitForViewerPicture(page);
+  let state = await viewerState(page);
+  check(state.open && /\/index\/web\/zz%20panorama\.jpg\.jpg$/.test(state.src),
+    `${label}: the viewer shows ${state.src}, not the web copy`);
+  check(await page.$eval('.qlb .qlb-img', (img) => img.naturalWidth) === 2048, `${label}: the web copy is not 2048 wide`);
+  check(await page.$eval('.qlb .qlb-img', (img) => img.alt) === 'zz panorama.jpg', `${label}: the viewer's picture has no alt text`);
+  const offered = page.locator('.qlb-original');
+  if (check(await offered.isVisible(), `${label}: the original is not offered`)) {
+    const box = await offered.boundingBox();
+    check(box.width >= 24 && box.height >= 24, `${label}: the original's link is ${box.width}x${box.height}`);
+    check(await offered.evaluate((a) => a.href) === original, `${label}: the original's link leads elsewhere`);
+    await page.screenshot({ path: path.join(shotFolder, `${slug}-viewer-web-copy.png`) });
+    await offered.click();
+    await waitForViewerPicture(page);
+    state = await viewerState(page);
+    check(state.open && state.src === original, `${label}: a tap on the original shows ${state.src}`);
+    check(await page.$eval('.qlb .qlb-img', (img) => img.naturalWidth) === 2400, `${label}: the original does not show`);
+  }
+  await page.keyboard.press('Escape');
+  report(label);
+  await page.close();
+
+  // Ratio 1: the thumbnails and nothing else.
+  const plain = await context.newPage();
+  const fetched = [];
+  plain.on('request', (request) => fetched.push(decodeURIComponent(request.url())));
+  await emulate(context, plain, 1280, 1);
+  await plain.goto(pathToFileURL(albumPage).href, { waitUntil: 'load' });
+  const extra = fetched.filter((url) => /\/index\/(2x|web)\//.test(url));
+  check(extra.length === 0, `${styleName} album page (DPR 1): fetches ${extra.join(', ')}`);
+  await plain.close();
+}
+
+// The index page holds still while it loads (its link to itself is not in it), and no text of
+// either page is smaller than 12 pixels on a phone.
+async function checkSteadyPages(context, styleName, albumPage, indexPage) {
+  for (const [kind, file] of [['album', albumPage], ['index', indexPage]]) {
+    const label = `${styleName} ${kind} page (phone)`;
+    const page = await context.newPage();
+    await emulate(context, page, 390, 3);
+    await page.addInitScript(() => {
+      window.__quillabyShift = 0;
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.__quillabyShift += entry.value;
+      }).observe({ type: 'layout-shift', buffered: true });
+    });
+    await page.goto(pathToFileURL(file).href, { waitUntil: 'load' });
+    await page.waitForTimeout(300);
+    const shift = await page.evaluate(() => window.__quillabyShift);
+    if (kind === 'index') check(shift < 0.005, `${label}: the layout shifts by ${shift.toFixed(3)} while loading`);
+    const small = await page.evaluate(() => {
+      const found = [];
+      for (const element of document.querySelectorAll('body *')) {
+        const own = [...element.childNodes].some((node) => node.nodeType === 3 && node.textContent.trim());
+        const style = getComputedStyle(element);
+        if (!own || style.display === 'none' || element.closest('[hidden], script')) continue;
+        const size = parseFloat(style.fontSize);
+        if (size < 12) found.push(`${element.tagName.toLowerCase()}.${element.className} ${size}px`);
+      }
+      return found;
+    });
+    check(small.length === 0, `${label}: text under 12 pixels: ${[...new Set(small)].join(', ')}`);
+    await page.close();
   }
 }
 
@@ -427,6 +545,11 @@ async function checkPhoneAlbum(context) {
     check(moved, `${label}: ArrowRight does not move on from the movie`);
     await page.keyboard.press('Escape');
     await checkMotion(page, label, cells);
+    // The link to a photo's own file beside its display copy: a target a finger can hit.
+    for (const box of await page.$$eval('a.original', (links) => links.map((a) => {
+      const r = a.getBoundingClientRect();
+      return { width: r.width, height: r.height };
+    }))) check(box.width >= 24 && box.height >= 24, `${label}: an "original" link of ${box.width}x${box.height}`);
     await page.screenshot({ path: path.join(screenshotFolder, 'phone-album.png'), fullPage: true });
     report(label);
     await page.close();

@@ -43,7 +43,7 @@ private:
 const std::string kDefaultFile =
     "Quillaby Initialisation File\r\n\r\n\r\n 120 \r\n 90 \r\n 160 \r\n 320 \r\n 6 \r\n 3 "
     "\r\nTrue\r\nTrue\r\nTrue\r\n"
-    "/opt/quillaby/Skins/~Default/\r\n/home/me/Photos/Trip\r\nFalse\r\nTrue\r\nFalse\r\n";
+    "/opt/quillaby/Skins/~Default/\r\n/home/me/Photos/Trip\r\nFalse\r\nTrue\r\nFalse\r\nTrue\r\n";
 
 services::SettingsSnapshot defaultSnapshot() {
     services::SettingsSnapshot snapshot;
@@ -63,7 +63,7 @@ std::string withLine(int number, const std::string& text) {
     return file;
 }
 
-TEST(SettingsFileTest, WritesTheSeventeenLines) {
+TEST(SettingsFileTest, WritesTheEighteenLines) {
     EXPECT_EQ(services::formatSettingsFile(defaultSnapshot()), kDefaultFile);
 
     services::SettingsSnapshot odd = defaultSnapshot();
@@ -74,7 +74,7 @@ TEST(SettingsFileTest, WritesTheSeventeenLines) {
     const std::string text = services::formatSettingsFile(odd);
     EXPECT_NE(text.find("\r\n-8 \r\n 12.5 \r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("True\r\nTrue\r\nFalse\r\n"), std::string::npos);
-    EXPECT_TRUE(text.ends_with("True\r\nTrue\r\nFalse\r\n"));
+    EXPECT_TRUE(text.ends_with("True\r\nTrue\r\nFalse\r\nTrue\r\n"));
 }
 
 TEST(SettingsFileTest, SavedFileReadsBackEverySetting) {
@@ -83,7 +83,7 @@ TEST(SettingsFileTest, SavedFileReadsBackEverySetting) {
     EXPECT_EQ(path, temp.path() + "/quillaby.ini");
     EXPECT_EQ(services::settingsFilePath("/opt/quillaby", "quillaby.bin"), "/opt/quillaby/quillaby.ini");
     services::SettingsSnapshot snapshot = defaultSnapshot();
-    snapshot.settings = {200, 400, 4, 2, false, true, false, "/skins/Blue/", true, false, true};
+    snapshot.settings = {200, 400, 4, 2, false, true, false, "/skins/Blue/", true, false, true, false};
     const core::Status saved = services::saveSettingsFile(path, snapshot);
     ASSERT_TRUE(saved) << saved.error();
 
@@ -91,7 +91,7 @@ TEST(SettingsFileTest, SavedFileReadsBackEverySetting) {
     RecordingListener listener;
     const services::SettingsFileLoad load = services::loadSettingsFile(path, settings, listener);
     EXPECT_FALSE(load.firstRun);
-    EXPECT_EQ(load.linesApplied, 17);
+    EXPECT_EQ(load.linesApplied, 18);
     EXPECT_EQ(settings.thumbnailSize, 200);
     EXPECT_EQ(settings.indexImageSize, 400.0f);
     EXPECT_EQ(settings.photosPerRow, 4);
@@ -103,6 +103,7 @@ TEST(SettingsFileTest, SavedFileReadsBackEverySetting) {
     EXPECT_TRUE(settings.automatedMode);
     EXPECT_FALSE(settings.newKinds);
     EXPECT_TRUE(settings.movieCopies);
+    EXPECT_FALSE(settings.webCopies);
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"left 120", "top 90", "skin /skins/Blue/",
                                                         "folder /home/me/Photos/Trip"}));
 }
@@ -141,6 +142,7 @@ TEST(SettingsFileTest, LineValues) {
         {16, "maybe", false, 160, 320, true},
         {1, "anything at all", true, 160, 320, true},
         {3, "x", true, 160, 320, true},
+        {18, "maybe", false, 160, 320, true},
     };
     for (const Case& c : cases) {
         TempFolder temp;
@@ -150,7 +152,7 @@ TEST(SettingsFileTest, LineValues) {
         const services::SettingsFileLoad load =
             services::loadSettingsFile(temp.path() + "/q.ini", settings, listener);
         const std::string label = "line " + std::to_string(c.line) + " \"" + c.text + "\"";
-        EXPECT_EQ(load.linesApplied, c.accepted ? 17 : 16) << label;
+        EXPECT_EQ(load.linesApplied, c.accepted ? 18 : 17) << label;
         EXPECT_EQ(load.replacedLines, c.accepted ? std::vector<int>{} : std::vector<int>{c.line}) << label;
         EXPECT_EQ(settings.thumbnailSize, c.thumbnailSize) << label;
         EXPECT_EQ(settings.indexImageSize, c.indexImageSize) << label;
@@ -234,7 +236,7 @@ TEST(SettingsFileTest, FileOfFifteenLinesReadsTheNewerSettingsAsDefaults) {
     EXPECT_TRUE(settings.movieCopies);
 
     writeFile(temp.path() + "/q.ini", file);
-    EXPECT_EQ(services::loadSettingsFile(temp.path() + "/q.ini", settings, listener).linesApplied, 17);
+    EXPECT_EQ(services::loadSettingsFile(temp.path() + "/q.ini", settings, listener).linesApplied, 18);
     EXPECT_FALSE(settings.newKinds);
     EXPECT_FALSE(settings.movieCopies);
 }

@@ -3,6 +3,9 @@
  * photo return to the page. Only links to pictures and to movies a browser plays (marked
  * data-movie) are taken over, movies played in place with controls; other movies and album pages
  * open as usual, and without JavaScript every link simply opens its file. No dependencies.
+ * The page tells, in its JSON block #quillaby-pictures keyed by each cell's href, which photos
+ * have a web copy ("web": shown in place of the original, which stays one tap away) and a sharp
+ * thumbnail ("x2": swapped in on screens of more than one device pixel per pixel).
  * The same file ships with every Quillaby style; each style themes it with the qlb-* classes. */
 (function () {
   'use strict';
@@ -21,6 +24,51 @@
       if (a.querySelector('img') && (isMovie(a) || PICTURE.test(a.pathname))) links.push(a);
     }
     return links;
+  }
+
+  // What the page tells of its pictures; nothing when it tells nothing.
+  var pictures = (function () {
+    var block = document.getElementById('quillaby-pictures');
+    if (!block) return {};
+    try { return JSON.parse(block.textContent) || {}; } catch (e) { return {}; }
+  }());
+
+  function picturesOf(link) {
+    var href = link.getAttribute('href');
+    return (href && Object.prototype.hasOwnProperty.call(pictures, href) && pictures[href]) || {};
+  }
+
+  // Screens of more than one device pixel per pixel get the sharp thumbnails, drawn at the size
+  // of the thumbnails they stand for, as they come near the screen; other screens fetch nothing
+  // more.
+  function sharpenThumbnails() {
+    if (!(window.devicePixelRatio > 1)) return;
+    function sharpen(img) {
+      // A srcset candidate ends at white space and may not end in a comma: those are escaped.
+      img.srcset = img.qlbSharp.replace(/[\s,]/g, function (c) {
+        return '%' + (c.charCodeAt(0) < 16 ? '0' : '') + c.charCodeAt(0).toString(16).toUpperCase();
+      }) + ' 2x';
+    }
+    var observer = 'IntersectionObserver' in window && new IntersectionObserver(function (entries) {
+      entries.forEach(function (entry) {
+        if (!entry.isIntersecting) return;
+        observer.unobserve(entry.target);
+        sharpen(entry.target);
+      });
+    }, { rootMargin: '400px 0px' });
+    var all = document.querySelectorAll('main a[href] > img');
+    for (var i = 0; i < all.length; i++) {
+      all[i].qlbSharp = picturesOf(all[i].parentNode).x2;
+      if (!all[i].qlbSharp) continue;
+      if (observer) observer.observe(all[i]);
+      else sharpen(all[i]);
+    }
+  }
+
+  // Neighbours are fetched ahead unless the browser asks to save data or the line is slow.
+  function mayFetchAhead() {
+    var line = navigator.connection;
+    return !(line && (line.saveData || /(^|-)2g$/.test(line.effectiveType || '')));
   }
 
   function element(tag, className, parent) {
@@ -63,7 +111,10 @@
     showDuration(movie, caption);
     var next = button('qlb-next', 'Next photo', '\u203A', overlay);
     var close = button('qlb-close', 'Close (Esc)', '\u00D7', overlay);
-    var buttons = [close, prev, next, motion.badge];
+    var original = element('a', 'qlb-original', overlay);
+    original.textContent = 'Original';
+    original.hidden = true;
+    var buttons = [close, original, prev, next, motion.badge];
 
     var current = -1;
     var opener = null;
@@ -87,18 +138,75 @@
       } else {
         picture.hidden = false;
         picture.alt = nameOf(link);
-        picture.src = link.href;
+        picture.src = shownHref(link);
       }
       motion.show(link);
+      offerOriginal(link);
       counter.textContent = (current + 1) + ' / ' + count;
       prev.hidden = next.hidden = count < 2;
-      // Fetch the neighbours now so stepping feels instant.
-      if (count > 1) {
-        [links[(current + 1) % count], links[(current - 1 + count) % count]].forEach(function (near) {
-          if (!isMovie(near)) new Image().src = near.href;
-        });
-      }
     }
+
+    // --- Web copies: the copy is shown, the original is one tap away. -----------------------
+
+    function resolved(href) {
+      var a = document.createElement('a');
+      a.href = href;
+      return a.href;
+    }
+
+    function shownHref(link) {
+      var web = picturesOf(link).web;
+      return web ? resolved(web) : link.href;
+    }
+
+    // Over a web copy the original is shown in the viewer on a tap; beside a display copy (a
+    // photo no browser shows) it is the file to download.
+    function offerOriginal(link) {
+      var beside = link.parentNode && link.parentNode.querySelector('a.original');
+      original.hidden = isMovie(link) || !(picturesOf(link).web || beside);
+      if (original.hidden) return;
+      original.href = picturesOf(link).web ? link.href : beside.href;
+      if (picturesOf(link).web) original.removeAttribute('download');
+      else original.setAttribute('download', '');
+      original.title = picturesOf(link).web ? 'Show the original photo' : 'Download the original file';
+    }
+
+    original.addEventListener('click', function (event) {
+      var link = links[current];
+      if (!link || !picturesOf(link).web || event.button !== 0 || event.ctrlKey || event.metaKey ||
+          event.shiftKey || event.altKey) return;
+      event.preventDefault();
+      picture.src = link.href;
+      original.hidden = true;
+      close.focus();
+    });
+
+    // --- Loading order: the shown picture first, then one neighbour on each side. ------------
+
+    var fetchedAhead = [];
+    function fetchAhead() {
+      var count = links.length;
+      if (current < 0 || count < 2 || !mayFetchAhead()) return;
+      var from = current;
+      // The album's own neighbours: stepping wraps round at its ends, but few do.
+      var near = [];
+      if (current + 1 < count) near.push(links[current + 1]);
+      if (current > 0) near.push(links[current - 1]);
+      fetchedAhead = [];
+      (function nextOne() {
+        // Stepped on meanwhile: the new picture's neighbours are fetched after it.
+        if (current !== from || !near.length) return;
+        var link = near.shift();
+        if (isMovie(link)) { nextOne(); return; }
+        var image = new Image();
+        if ('fetchPriority' in image) image.fetchPriority = 'low';
+        image.onload = image.onerror = nextOne;
+        image.src = shownHref(link);
+        fetchedAhead.push(image);
+      }());
+    }
+    if ('fetchPriority' in picture) picture.fetchPriority = 'high';
+    picture.addEventListener('load', function () { if (!picture.hidden) fetchAhead(); });
 
     function stopMovie() {
       motion.show(null);
@@ -316,18 +424,8 @@
     });
   }
 
-  // Album pages link back to the album index page; on the index page itself that link would
-  // lead nowhere new, so its block is hidden there.
-  function hideLinkToSelf() {
-    var here = location.href.replace(/[?#].*$/, '');
-    var links = document.querySelectorAll('a[rel~="index"]');
-    for (var i = 0; i < links.length; i++) {
-      if (links[i].href === here) links[i].parentNode.hidden = true;
-    }
-  }
-
   function ready() {
-    hideLinkToSelf();
+    sharpenThumbnails();
     start();
   }
 
