@@ -11,7 +11,7 @@
 
 #include "core/file_window.h"
 
-using quillaby::imaging::FileWindow;
+using quillaby::core::FileWindow;
 using quillaby::imaging::JpegHeader;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int fd = ::memfd_create("jpeg", 0);
     if (fd < 0) return 0;
     if (::write(fd, data, size) == static_cast<ssize_t>(size)) {
-        core::FileWindow file("/proc/self/fd/" + std::to_string(fd));
+        FileWindow file("/proc/self/fd/" + std::to_string(fd));
         for (auto wanted : {JpegHeader::Segments::Frame, JpegHeader::Segments::FrameAndOrientation}) {
             const auto read = JpegHeader::read(file, wanted);
             if (read && (read->orientation < 1 || read->orientation > 8)) std::abort();

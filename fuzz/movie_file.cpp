@@ -19,6 +19,7 @@
 #include "movies/video_parameters.h"
 
 using namespace quillaby::movies;
+using quillaby::core::FileWindow;
 
 namespace {
 
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fd < 0) return 0;
     if (::write(fd, data, size) == static_cast<ssize_t>(size)) {
         const std::string path = "/proc/self/fd/" + std::to_string(fd);
-        core::FileWindow window(path);
+        FileWindow window(path);
         const auto tables = readMovieTables(window, size);
         if (tables && tables->indexEntries > kMaxMovieIndexEntries) std::abort();
         if (!tables && tables.error().rfind("refused: ", 0) != 0) std::abort();

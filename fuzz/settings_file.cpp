@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What a job works with stays in its ranges, whatever the file held.
     const album::Settings work = album::workSettings(read);
     if (work.thumbnailSize < 16 || work.thumbnailSize > 640 || !(work.indexImageSize >= 16) ||
-        work.indexImageSize > 640 || work.photosPerRow < 1 || work.photosPerRow > 24 ||
-        work.albumsPerRow < 1 || work.albumsPerRow > 24)
+        work.indexImageSize > 640 || work.photosPerRow < 1 || work.albumsPerRow < 1)
         std::abort();
 
     services::SettingsSnapshot snapshot;

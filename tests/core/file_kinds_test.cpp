@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -101,6 +102,30 @@ TEST(FileKinds, DesktopEntryOffersTheListedKinds) {
                 types.insert(kind.mimeType).second)
                 expected += std::string(kind.mimeType) + ";";
     EXPECT_EQ(offered, expected);
+}
+
+// The README's list of kinds names exactly the extensions of the table, each under its media.
+TEST(FileKinds, TheReadmeListsEveryKindOfTheTable) {
+    std::ifstream file(QUILLABY_README);
+    ASSERT_TRUE(file);
+    std::string line, media;
+    bool inList = false;
+    std::map<std::string, std::set<std::string>> listed;
+    while (std::getline(file, line)) {
+        if (line.find("<!-- kinds") != std::string::npos) inList = true;
+        if (line.find("<!-- /kinds -->") != std::string::npos) break;
+        if (!inList) continue;
+        if (line.rfind("- Photos:", 0) == 0) media = "photo";
+        if (line.rfind("- Movies:", 0) == 0) media = "movie";
+        for (size_t at = line.find("`."); at != std::string::npos; at = line.find("`.", at + 1)) {
+            const size_t end = line.find('`', at + 1);
+            if (end != std::string::npos) listed[media].insert(line.substr(at + 2, end - at - 2));
+        }
+    }
+    std::map<std::string, std::set<std::string>> table;
+    for (const FileKind& kind : fileKinds())
+        table[kind.media == Media::Photo ? "photo" : "movie"].insert(std::string(kind.extension));
+    EXPECT_EQ(listed, table);
 }
 
 }  // namespace
