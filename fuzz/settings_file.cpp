@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     album::Settings read = album::defaultSettings("/app");
     CurrentFolder listener;
     const services::SettingsFileLoad load = services::applySettingsText(content, read, listener);
-    if (load.linesApplied < 0 || load.linesApplied > 17) std::abort();
+    if (load.linesApplied < 0 || load.linesApplied > 18) std::abort();
     // What a job works with stays in its ranges, whatever the file held.
     const album::Settings work = album::workSettings(read);
     if (work.thumbnailSize < 16 || work.thumbnailSize > 640 || !(work.indexImageSize >= 16) ||
@@ -52,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CurrentFolder ignored;
     const services::SettingsFileLoad reload =
         services::applySettingsText(services::formatSettingsFile(snapshot), again, ignored);
-    if (reload.linesApplied != 17 || !sameSettings(read, again)) std::abort();
+    if (reload.linesApplied != 18 || !sameSettings(read, again)) std::abort();
     return 0;
 }

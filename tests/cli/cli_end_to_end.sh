@@ -118,7 +118,7 @@ expect_line "update after the size change" "0 thumbnails made, 5 kept" "$work/ou
 "$ucli" --thumbnail-size 100 --update thumbnails "$seaside" >"$work/out" 2>&1
 expect_line "update, size from the command line" "5 thumbnails made, 0 kept" "$work/out"
 "$ucli" --update index "$seaside" >/dev/null 2>&1; check "update with index" 2 $?
-"$cli" --help | grep -q "byte for byte" || { echo "FAIL: help does not explain --update"; failures=$((failures + 1)); }
+grep -q "byte for byte" <<<"$("$cli" --help)" || { echo "FAIL: help does not explain --update"; failures=$((failures + 1)); }
 
 # A folder named index would write its page over the index page: refused, nothing made.
 mkdir -p "$work/e/INDEX"

@@ -63,7 +63,7 @@ private Q_SLOTS:
         shell::MainWindow window(fixture.appFolder().toStdString());
         const services::SettingsFileLoad load = window.loadSettings();
         QVERIFY(!load.firstRun);
-        QCOMPARE(load.linesApplied, 17);
+        QCOMPARE(load.linesApplied, 18);
         const auto& settings = window.session().settings;
         QVERIFY(!settings.newKinds);
         QVERIFY(settings.movieCopies);
